@@ -1,0 +1,151 @@
+#include "app/Terminal.h"
+
+namespace qxr {
+
+Terminal::Terminal(Umgebung& umgebung)
+    : IdleTimer_Rx(umgebung.scheduler, "IdleTimer_Rx"),
+      IdleTimer_Ack(umgebung.scheduler, "IdleTimer_Ack"),
+      IdleTimer_AckNrChk(umgebung.scheduler, "IdleTimer_AckNrChk"),
+      IdleTimer_System(umgebung.scheduler, "IdleTimer_System"),
+      IdleTimer_EEPROM(umgebung.scheduler, "IdleTimer_EEPROM"),
+      IdleTimer_ParameterRx(umgebung.scheduler, "IdleTimer_ParameterRx"),
+      IdleTimer_ParametersatzTx(umgebung.scheduler, "IdleTimer_ParametersatzTx"),
+      IdleTimer_ParameterChanged(umgebung.scheduler, "IdleTimer_ParameterChanged"),
+      IdleTimer_EreignisAbfrage(umgebung.scheduler, "IdleTimer_EreignisAbfrage"),
+      IdleTimer_MesswertTimeOut(umgebung.scheduler, "IdleTimer_MesswertTimeOut"),
+      umgebung_(umgebung)
+{
+    // Intervals as the window sets them; handlers come with their modules.
+    IdleTimer_Rx.setInterval(10);
+    for (IdleTimer* t : {&IdleTimer_Ack, &IdleTimer_AckNrChk, &IdleTimer_System, &IdleTimer_EEPROM,
+                         &IdleTimer_ParameterRx, &IdleTimer_ParametersatzTx, &IdleTimer_ParameterChanged,
+                         &IdleTimer_EreignisAbfrage, &IdleTimer_MesswertTimeOut})
+        t->setInterval(333);
+}
+
+Terminal::~Terminal()
+{
+    alleTimerAus();
+}
+
+void Terminal::alleTimerAus()
+{
+    for (IdleTimer* t : {&IdleTimer_Rx, &IdleTimer_Ack, &IdleTimer_AckNrChk, &IdleTimer_System, &IdleTimer_EEPROM,
+                         &IdleTimer_ParameterRx, &IdleTimer_ParametersatzTx, &IdleTimer_ParameterChanged,
+                         &IdleTimer_EreignisAbfrage, &IdleTimer_MesswertTimeOut})
+        t->stop();
+}
+
+void Terminal::FormCreate()
+{
+    MenuInitFreigeben(false);
+    alleTimerAus();
+    Info.Clear();
+    Parameter2.Clear();
+    System.Clear();
+    Protokoll.Clear();
+
+    ComboBoxPort.Clear();
+    ComboBoxPort.Add("OFFLINE");
+
+    ComboBoxPort.SetItemIndex(0);
+    ComboBoxPortChange();
+}
+
+void Terminal::FormClose()
+{
+}
+
+void Terminal::Meldung(std::string_view titel, std::string_view text)
+{
+    umgebung_.meldungen.Meldung(titel, text);
+}
+
+void Terminal::Msg_PortNichtGeoeffnet()
+{
+    Meldung("Fehler", "Port nicht geoeffnet!");
+}
+
+void Terminal::Msg_KeineAntwort()
+{
+    Meldung("Fehler", "Keine Antwort vom Umrichter");
+}
+
+void Terminal::ProzessMsgIni(std::string_view titel)
+{
+    umgebung_.meldungen.ProzessMsgIni(titel);
+}
+
+void Terminal::ProzessMsgAkt(int position)
+{
+    umgebung_.meldungen.ProzessMsgAkt(position);
+}
+
+void Terminal::TabControl1ChangeAuto(int seite)
+{
+    umgebung_.hauptfenster.TabControl1ChangeAuto(seite);
+}
+
+void Terminal::MenuInitFreigeben(bool frei)
+{
+    umgebung_.hauptfenster.MenuInitFreigeben(frei);
+}
+
+void Terminal::SetCaption(std::string_view text)
+{
+    umgebung_.hauptfenster.SetCaption(text);
+}
+
+void Terminal::ComboBoxPortChange()
+{
+    MenuInitFreigeben(false);
+    Protokoll.Add(ComboBoxPort.Text());
+}
+
+// Handlers whose features come with later work do nothing yet.
+void Terminal::MenuItemParLesenClick() {}
+void Terminal::MenuItem_ImportClick() {}
+void Terminal::MenuItemBeendenClick() { FormClose(); }
+void Terminal::MenuItem_ParRxAlClick() {}
+void Terminal::MenuItem_DatenUebernehmenClick() {}
+void Terminal::MenuItem_DatenSelUbnClick() {}
+void Terminal::MenuItem_MarkiereClick() {}
+void Terminal::MenuItem_MarkResClick() {}
+void Terminal::MenuItem_TxDsAlClick() {}
+void Terminal::MenuItem_TxDtMarkClick() {}
+void Terminal::MenuItem_ParSichernClick() {}
+void Terminal::MenuItem_MessdatenRdClick() {}
+void Terminal::MenuItem_MessdatenAufzeichnenClick() {}
+void Terminal::MenuItem_MessdatenAufzStoppenClick() {}
+void Terminal::MenuItem_MesswerteAutoSpeichernClick() {}
+void Terminal::MenuItem_MesswerteGespeichertReqClick() {}
+void Terminal::MenuItem_MesswertFensterLoeschenClick() {}
+void Terminal::MenuItem_MessdatenKonfClick() {}
+void Terminal::MenuItem_MesswerteLadenClick() {}
+void Terminal::MenuItem_MesswerteSpeichernClick() {}
+void Terminal::MenuItem_EreignlogStatusClick() {}
+void Terminal::MenuItem_EreignlogEintraegeClick() {}
+void Terminal::MenuItem_EreignlogAlleClick() {}
+void Terminal::MenuItem_EreignlogLoeschenClick() {}
+void Terminal::MenuItem_EreignislogFensterClrClick() {}
+void Terminal::EreignislogLadenClick() {}
+void Terminal::MenuItem_EreignlogSpeichernClick() {}
+void Terminal::MenuItem_RdGerClick() {}
+void Terminal::MenuItem_WrBetrClick() {}
+void Terminal::MenuItem_WrAnlNrClick() {}
+void Terminal::MenuItem_WRKommClick() {}
+void Terminal::MenuItem_PrgEinClick() {}
+void Terminal::MenuItem_PrgAusClick() {}
+void Terminal::MenuItem_EEInitClick() {}
+void Terminal::MenuItem_GerNrClick() {}
+void Terminal::MenuItem_ExNrClick() {}
+void Terminal::NullabgleichClick() {}
+void Terminal::Bereichsabgleich1Click() {}
+void Terminal::Bereichsabgleich2Click() {}
+void Terminal::Bereichsabgleich3Click() {}
+void Terminal::Bereichsabgleich4Click() {}
+void Terminal::AbgleichdatenSpeichernClick() {}
+void Terminal::EinstellungenSpeichernClick() {}
+void Terminal::FormActivate() {}
+
+} // namespace qxr

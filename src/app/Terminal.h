@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/ComboBox.h"
+#include "app/Memo.h"
+#include "app/Oberflaeche.h"
+#include "platform/IdleTimer.h"
+
+#include <string>
+#include <string_view>
+
+namespace qxr {
+
+inline constexpr std::string_view kBedienprogrammVersion = "V01.26";
+
+// What the terminal core needs from its surroundings. The application
+// passes Qt-backed implementations, tests pass fakes and a virtual clock.
+struct Umgebung {
+    Scheduler& scheduler;
+    Meldungsfenster& meldungen;
+    Hauptfenster& hauptfenster;
+};
+
+// The terminal's core: the state the main window owns and every handler the
+// menu and the pages reach. It holds no widget; the Qt window shows its
+// stores and forwards user actions to the handlers named after them.
+class Terminal {
+public:
+    explicit Terminal(Umgebung& umgebung);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // The core's share of the window's start-up, in its order.
+    void FormCreate();
+    // Closing the window by any way.
+    void FormClose();
+
+    // Shared surfaces -------------------------------------------------------
+    void Meldung(std::string_view titel, std::string_view text);
+    void Msg_PortNichtGeoeffnet();
+    void Msg_KeineAntwort();
+    void ProzessMsgIni(std::string_view titel);
+    void ProzessMsgAkt(int position);
+    void TabControl1ChangeAuto(int seite);
+    void MenuInitFreigeben(bool frei);
+    void SetCaption(std::string_view text);
+
+    Scheduler& scheduler() { return umgebung_.scheduler; }
+
+    // Memos: the protocol log, the user's note, the parameter text, the
+    // device page and the buffer files are assembled in.
+    Memo Protokoll;
+    Memo Info;
+    Memo Parameter2;
+    Memo System;
+    Memo Memo_Temp;
+
+    ComboBox ComboBoxPort;
+
+    // Idle timers of the main window.
+    IdleTimer IdleTimer_Rx;
+    IdleTimer IdleTimer_Ack;
+    IdleTimer IdleTimer_AckNrChk;
+    IdleTimer IdleTimer_System;
+    IdleTimer IdleTimer_EEPROM;
+    IdleTimer IdleTimer_ParameterRx;
+    IdleTimer IdleTimer_ParametersatzTx;
+    IdleTimer IdleTimer_ParameterChanged;
+    IdleTimer IdleTimer_EreignisAbfrage;
+    IdleTimer IdleTimer_MesswertTimeOut;
+
+    // Subsystem modules -----------------------------------------------------
+    // link:
+    // device:
+    // parameters:
+    // measurement:
+    // eventlog:
+
+    // Menu handlers ---------------------------------------------------------
+    void MenuItemParLesenClick();
+    void MenuItem_ImportClick();
+    void MenuItemBeendenClick();
+    void MenuItem_ParRxAlClick();
+    void MenuItem_DatenUebernehmenClick();
+    void MenuItem_DatenSelUbnClick();
+    void MenuItem_MarkiereClick();
+    void MenuItem_MarkResClick();
+    void MenuItem_TxDsAlClick();
+    void MenuItem_TxDtMarkClick();
+    void MenuItem_ParSichernClick();
+    void MenuItem_MessdatenRdClick();
+    void MenuItem_MessdatenAufzeichnenClick();
+    void MenuItem_MessdatenAufzStoppenClick();
+    void MenuItem_MesswerteAutoSpeichernClick();
+    void MenuItem_MesswerteGespeichertReqClick();
+    void MenuItem_MesswertFensterLoeschenClick();
+    void MenuItem_MessdatenKonfClick();
+    void MenuItem_MesswerteLadenClick();
+    void MenuItem_MesswerteSpeichernClick();
+    void MenuItem_EreignlogStatusClick();
+    void MenuItem_EreignlogEintraegeClick();
+    void MenuItem_EreignlogAlleClick();
+    void MenuItem_EreignlogLoeschenClick();
+    void MenuItem_EreignislogFensterClrClick();
+    void EreignislogLadenClick();
+    void MenuItem_EreignlogSpeichernClick();
+    void MenuItem_RdGerClick();
+    void MenuItem_WrBetrClick();
+    void MenuItem_WrAnlNrClick();
+    void MenuItem_WRKommClick();
+    void MenuItem_PrgEinClick();
+    void MenuItem_PrgAusClick();
+    void MenuItem_EEInitClick();
+    void MenuItem_GerNrClick();
+    void MenuItem_ExNrClick();
+    void NullabgleichClick();
+    void Bereichsabgleich1Click();
+    void Bereichsabgleich2Click();
+    void Bereichsabgleich3Click();
+    void Bereichsabgleich4Click();
+    void AbgleichdatenSpeichernClick();
+    void EinstellungenSpeichernClick();
+    void FormActivate();
+
+    // Port box ---------------------------------------------------------------
+    void ComboBoxPortChange();
+
+private:
+    void alleTimerAus();
+
+    Umgebung& umgebung_;
+};
+
+} // namespace qxr

@@ -1,0 +1,68 @@
+#include "support/Fakes.h"
+
+#include <algorithm>
+
+namespace qxr::test {
+
+void FakeMeldungen::Meldung(std::string_view titel, std::string_view text)
+{
+    verlauf.push_back({"Meldung", std::string(titel), std::string(text), 0});
+    fortschrittSichtbar = false;
+}
+
+void FakeMeldungen::ProzessMsgIni(std::string_view titel)
+{
+    verlauf.push_back({"ProzessMsgIni", std::string(titel), {}, 0});
+    fortschrittSichtbar = true;
+    fortschritt = 0;
+}
+
+void FakeMeldungen::ProzessMsgAkt(int position)
+{
+    verlauf.push_back({"ProzessMsgAkt", {}, {}, position});
+    fortschritt = position;
+}
+
+std::string FakeMeldungen::letzteMeldung() const
+{
+    for (auto it = verlauf.rbegin(); it != verlauf.rend(); ++it) {
+        if (it->art == "ProzessMsgIni")
+            return {};
+        if (it->art == "Meldung")
+            return it->titel + ": " + it->text;
+    }
+    return {};
+}
+
+int FakeMeldungen::meldungen() const
+{
+    return static_cast<int>(std::count_if(verlauf.begin(), verlauf.end(),
+                                          [](const Eintrag& e) { return e.art == "Meldung"; }));
+}
+
+void FakeHauptfenster::TabControl1ChangeAuto(int neu)
+{
+    if (neu == seite)
+        return;
+    seite = neu;
+    seitenwechsel.push_back(neu);
+}
+
+TerminalUmgebung::TerminalUmgebung() : terminal(std::make_unique<Terminal>(umgebung)) {}
+
+int TerminalUmgebung::zeileIndex(std::string_view text, int ab) const
+{
+    const auto& z = protokoll();
+    for (int i = std::max(ab, 0); i < static_cast<int>(z.size()); ++i)
+        if (z[static_cast<size_t>(i)] == text)
+            return i;
+    return -1;
+}
+
+int TerminalUmgebung::zeilenAnzahl(std::string_view text) const
+{
+    const auto& z = protokoll();
+    return static_cast<int>(std::count(z.begin(), z.end(), std::string(text)));
+}
+
+} // namespace qxr::test

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/Oberflaeche.h"
+#include "app/Terminal.h"
+#include "platform/VirtualClock.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qxr::test {
+
+// Records what the message window was asked to show.
+class FakeMeldungen : public Meldungsfenster {
+public:
+    struct Eintrag {
+        std::string art; // "Meldung", "ProzessMsgIni", "ProzessMsgAkt"
+        std::string titel;
+        std::string text;
+        int position = 0;
+    };
+    void Meldung(std::string_view titel, std::string_view text) override;
+    void ProzessMsgIni(std::string_view titel) override;
+    void ProzessMsgAkt(int position) override;
+
+    // The message now visible, as "Titel: Text"; empty when none.
+    std::string letzteMeldung() const;
+    int meldungen() const;
+
+    std::vector<Eintrag> verlauf;
+    bool fortschrittSichtbar = false;
+    int fortschritt = 0;
+};
+
+// Records what the core asked of the main window.
+class FakeHauptfenster : public Hauptfenster {
+public:
+    void TabControl1ChangeAuto(int seite) override;
+    void MenuInitFreigeben(bool frei) override { menuInit = frei; }
+    void SetCaption(std::string_view text) override { caption = text; }
+
+    int seite = 1;
+    std::vector<int> seitenwechsel; // only real switches
+    bool menuInit = false;
+    std::string caption = "qxr-Terminal";
+};
+
+// A terminal core in virtual time with fake windows.
+struct TerminalUmgebung {
+    VirtualClock uhr;
+    FakeMeldungen meldungen;
+    FakeHauptfenster hauptfenster;
+    Umgebung umgebung{uhr, meldungen, hauptfenster};
+    std::unique_ptr<Terminal> terminal;
+
+    TerminalUmgebung();
+    Terminal& t() { return *terminal; }
+    const std::vector<std::string>& protokoll() const { return terminal->Protokoll.Lines(); }
+    // Index of the first protocol line equal to text from start on, or -1.
+    int zeileIndex(std::string_view text, int ab = 0) const;
+    int zeilenAnzahl(std::string_view text) const;
+};
+
+} // namespace qxr::test
