@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qxr {
+
+// Line error flags as a serial driver reports them (one bit each).
+namespace Leitungsfehler {
+inline constexpr uint32_t EmpfangsUeberlauf = 0x0001; // receive queue overflow
+inline constexpr uint32_t Overrun = 0x0002;
+inline constexpr uint32_t Paritaet = 0x0004;
+inline constexpr uint32_t Rahmen = 0x0008;            // framing
+inline constexpr uint32_t Break = 0x0010;
+inline constexpr uint32_t SendeVoll = 0x0100;
+inline constexpr uint32_t DruckerZeit = 0x0200;
+inline constexpr uint32_t EA = 0x0400;                 // I/O error
+inline constexpr uint32_t NichtGewaehlt = 0x0800;
+inline constexpr uint32_t KeinPapier = 0x1000;
+inline constexpr uint32_t Modus = 0x8000;
+} // namespace Leitungsfehler
+
+// One serial device. Implementations: POSIX termios (ttys and ptys), the
+// in-process link to the simulator, and scriptable test doubles.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens the device for reading and writing, exclusively; false when it is
+    // absent or held by another program.
+    virtual bool open(const std::string& geraet) = 0;
+    virtual bool isOpen() const = 0;
+    // 8 data bits, no parity, 1 stop bit, DTR on, RTS off, no flow control,
+    // at the given rate; false when the driver refuses the settings.
+    virtual bool configure(uint32_t baud) = 0;
+    // Starts writing n bytes and returns at once; true when the driver took
+    // them.
+    virtual bool write(const uint8_t* daten, size_t n) = 0;
+    // The line error flags collected since the last call (clearing them) and
+    // the number of received bytes waiting to be read.
+    virtual uint32_t clearErrors(size_t& wartend) = 0;
+    // Reads up to n bytes that have already arrived, never waiting; the
+    // number read, or -1 when the read failed.
+    virtual long read(uint8_t* ziel, size_t n) = 0;
+    // Drops what is queued in both directions and closes; nothing when closed.
+    virtual void close() = 0;
+
+    // A descriptor that becomes readable when bytes arrive, for the
+    // application's watch; -1 when the port has none.
+    virtual int descriptor() const { return -1; }
+    // The device has gone (adapter pulled, other side closed).
+    virtual bool verloren() const { return false; }
+};
+
+// Watches the open port for arriving bytes so the receive loop runs at the
+// speed of the line, not only on its 10 ms tick. Armed exactly while the
+// receive loop runs.
+class Empfangswaechter {
+public:
+    virtual ~Empfangswaechter() = default;
+    // melder runs on the user-interface thread whenever bytes may be readable.
+    virtual void an(SerialPort& port, std::function<void()> melder) = 0;
+    virtual void aus() = 0;
+};
+
+} // namespace qxr
