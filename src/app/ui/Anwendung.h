@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/Terminal.h"
+#include "app/ui/QtScheduler.h"
+#include "app/ui/TForm1.h"
+#include "app/ui/TForm2.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+namespace qxr::ui {
+
+// The program assembled: the windows in their start-up order, the core
+// with its surroundings, and the start-up run. Used by main() and by the
+// GUI tests, so both see the same program.
+class Anwendung {
+public:
+    Anwendung();
+    ~Anwendung();
+
+    TForm1& form1() { return *form1_; }
+    TForm2& form2() { return *form2_; }
+    Terminal& kern() { return *kern_; }
+    // The hidden secondary windows, by component name (TForm3 ... TForm8).
+    QDialog* nebenfenster(const char* name) const;
+
+private:
+    QtScheduler scheduler_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::vector<std::unique_ptr<QDialog>> nebenfenster_;
+    std::unique_ptr<Umgebung> umgebung_;
+    std::unique_ptr<Terminal> kern_;
+};
+
+} // namespace qxr::ui
