@@ -6,8 +6,7 @@ namespace qxr {
 
 namespace {
 
-template <std::size_t Kap>
-constexpr FesterText<Kap> gefuellt(std::string_view text)
+template <std::size_t Kap> constexpr FesterText<Kap> gefuellt(std::string_view text)
 {
     std::array<char, Kap> z{};
     z.fill(' ');
@@ -19,8 +18,7 @@ constexpr FesterText<Kap> gefuellt(std::string_view text)
 }
 
 // Unassigned codes read as the prefix and the code in two hex digits.
-template <std::size_t Kap>
-constexpr FesterText<Kap> platzhalter(std::string_view vorsatz, unsigned code)
+template <std::size_t Kap> constexpr FesterText<Kap> platzhalter(std::string_view vorsatz, unsigned code)
 {
     constexpr std::string_view ziffern = "0123456789ABCDEF";
     std::array<char, Kap> z{};
@@ -121,7 +119,8 @@ constexpr unsigned kStartStatusCodes = 0x40;
 template <std::size_t Kap>
 constexpr TextTabelle<Kap, kFehlerCodes> fehlerTabelle(std::string_view Fehlertexte::*form)
 {
-    TextTabelle<Kap, kFehlerCodes> t = codeTabelle<Kap, kFehlerCodes>(kFehlerVorsatz, 0, {0x00, 0x10, 0x20, 0x30}, {});
+    TextTabelle<Kap, kFehlerCodes> t =
+        codeTabelle<Kap, kFehlerCodes>(kFehlerVorsatz, 0, {0x00, 0x10, 0x20, 0x30}, {});
     for (const Fehlertexte& f : kFehlertexte)
         t.at(f.code) = gefuellt<Kap>(f.*form);
     return t;
@@ -147,13 +146,41 @@ constexpr TextTabelle<Kap, Anz> gefuellteTabelle(std::initializer_list<CodeText>
 } // namespace
 
 constexpr TextTabelle<16, 16> StatusBitText = {
-    "Fehler-PIC",       "Fehler-DSP",      "Fehler-Temp",   "Daten speichern", "4",  "5",  "Warte a.Kommando",
-    "Fahrt gestartet",  "Fahrt beenden",   "Fahrt abbrechen", "Beschleunigen", "Verzoegern", "12", "13", "14", "15",
+    "Fehler-PIC",
+    "Fehler-DSP",
+    "Fehler-Temp",
+    "Daten speichern",
+    "4",
+    "5",
+    "Warte a.Kommando",
+    "Fahrt gestartet",
+    "Fahrt beenden",
+    "Fahrt abbrechen",
+    "Beschleunigen",
+    "Verzoegern",
+    "12",
+    "13",
+    "14",
+    "15",
 };
 
 constexpr TextTabelle<16, 16> StartBitText = {
-    "Anst. parallel", "Anst. seriell ", "v-Modus", "Pos-Modus", "4",  "5",  "Richtung Auf", "Richtung Ab",
-    "8",              "9",              "10",      "11",        "12", "13", "14",           "15",
+    "Anst. parallel",
+    "Anst. seriell ",
+    "v-Modus",
+    "Pos-Modus",
+    "4",
+    "5",
+    "Richtung Auf",
+    "Richtung Ab",
+    "8",
+    "9",
+    "10",
+    "11",
+    "12",
+    "13",
+    "14",
+    "15",
 };
 
 constexpr TextTabelle<3, 16> GeschwText = {
@@ -162,13 +189,16 @@ constexpr TextTabelle<3, 16> GeschwText = {
 };
 
 constexpr TextTabelle<16, 16> KommandoBitText = {
-    "Bit_0", "Schuetzkontrolle", "Bit_2", "Korrektur", "Reset", "Freigabe", "Richtung_Auf", "Richtung_Ab",
-    "v0",    "v1",               "v2",    "Bit_11",    "vN",    "vR",       "Bit_14",       "Bit_15",
+    "Bit_0",    "Schuetzkontrolle", "Bit_2",       "Korrektur", "Reset",
+    "Freigabe", "Richtung_Auf",     "Richtung_Ab", "v0",        "v1",
+    "v2",       "Bit_11",           "vN",          "vR",        "Bit_14",
+    "Bit_15",
 };
 
 constexpr TextTabelle<16, 16> AusgangBitText = {
-    "Schuetz-Relais", "OK-Relais", "Bit_2",  "Bit_3",  "v_Ref>0", "Temperatur-Warn.", "Brems-Relais", "Tuer-Relais",
-    "Bit_8",          "Bit_9",     "Bit_10", "Bit_11", "Bit_12",  "Bit_13",           "Bit_14",       "Bit_15",
+    "Schuetz-Relais", "OK-Relais",   "Bit_2",  "Bit_3",  "v_Ref>0", "Temperatur-Warn.",
+    "Brems-Relais",   "Tuer-Relais", "Bit_8",  "Bit_9",  "Bit_10",  "Bit_11",
+    "Bit_12",         "Bit_13",      "Bit_14", "Bit_15",
 };
 
 constexpr TextTabelle<16, 128> FehlerKurzText = fehlerTabelle<16>(&Fehlertexte::kurz);
@@ -209,8 +239,22 @@ constexpr TextTabelle<11, 16> MesswertName = gefuellteTabelle<11, 16>({
 });
 
 constexpr TextTabelle<4, 32> MesswertEinheit = gefuellteTabelle<4, 32>({
-    {6, "s"},   {7, "m"},   {8, "m/s"},  {9, "m/s"},  {10, "rpm"}, {11, "%"},  {12, "V"},  {13, "A"},
-    {14, "V"},  {15, "V"},  {16, "Hz"},  {18, "m"},   {19, "m"},   {20, "m"},  {21, "m"},  {22, "C"},
+    {6, "s"},
+    {7, "m"},
+    {8, "m/s"},
+    {9, "m/s"},
+    {10, "rpm"},
+    {11, "%"},
+    {12, "V"},
+    {13, "A"},
+    {14, "V"},
+    {15, "V"},
+    {16, "Hz"},
+    {18, "m"},
+    {19, "m"},
+    {20, "m"},
+    {21, "m"},
+    {22, "C"},
 });
 
 std::string_view Fehlercode2KurzText(std::uint8_t code)

@@ -10,8 +10,7 @@ namespace qxr {
 // A text of at most N characters stored with its own length, so that
 // trailing blanks are part of the text. Built at compile time: a literal
 // longer than N does not compile.
-template <std::size_t N>
-class FesterText {
+template <std::size_t N> class FesterText {
     static_assert(N <= 255, "length is held in one byte");
 
 public:
@@ -47,13 +46,11 @@ template <std::size_t Kapazitaet, std::size_t Anzahl>
 using TextTabelle = std::array<FesterText<Kapazitaet>, Anzahl>;
 
 // A field of exactly N characters: a shorter text is filled with blanks.
-template <std::size_t N>
-class Feld {
+template <std::size_t N> class Feld {
 public:
     static constexpr std::size_t laenge = N;
 
-    template <std::size_t M>
-    constexpr Feld(const char (&literal)[M])
+    template <std::size_t M> constexpr Feld(const char (&literal)[M])
     {
         static_assert(M - 1 <= N, "text longer than its field");
         zeichen_.fill(' ');

@@ -33,16 +33,16 @@ inline constexpr std::uint8_t Ganzzahl = 3;        // signed 16-bit, as 6, 8, 9 
 inline constexpr std::uint8_t Ganzzahl32 = 4;      // signed 32-bit
 inline constexpr std::uint8_t ZehntelGerundet = 5; // signed 16-bit / 10, rounded half away from zero
 inline constexpr std::uint8_t Ganzzahl6 = 6;
-inline constexpr std::uint8_t MalZehn = 7;         // signed 16-bit * 10
+inline constexpr std::uint8_t MalZehn = 7; // signed 16-bit * 10
 inline constexpr std::uint8_t Ganzzahl8 = 8;
 inline constexpr std::uint8_t Ganzzahl9 = 9;
-inline constexpr std::uint8_t Zehntel = 10;        // signed 16-bit / 10 with one decimal, "."
+inline constexpr std::uint8_t Zehntel = 10; // signed 16-bit / 10 with one decimal, "."
 inline constexpr std::uint8_t Ganzzahl11 = 11;
-inline constexpr std::uint8_t Bit = 12;            // one bit of a byte: "       0" or "       1"
+inline constexpr std::uint8_t Bit = 12;               // one bit of a byte: "       0" or "       1"
 inline constexpr std::uint8_t EinsZweiGetauscht = 13; // signed 16-bit with 1 and 2 exchanged
-inline constexpr std::uint8_t Bild256Zehntel = 14; // 256-byte image: as 5; 512-byte image: empty
-inline constexpr std::uint8_t Text = 15;           // (Attribut & 0xFF) characters
-inline constexpr std::uint8_t Leerzeichen = 16;    // (Attribut & 0xFF) blanks
+inline constexpr std::uint8_t Bild256Zehntel = 14;    // 256-byte image: as 5; 512-byte image: empty
+inline constexpr std::uint8_t Text = 15;              // (Attribut & 0xFF) characters
+inline constexpr std::uint8_t Leerzeichen = 16;       // (Attribut & 0xFF) blanks
 } // namespace ImportArt
 
 // The two image layouts, told apart by their size.
@@ -57,6 +57,7 @@ extern const std::array<ImportEintrag, 78> ImportTabelle256;
 // The entry's value in the image as its kind reads it. Empty for an entry
 // without a value, for an unknown kind, and for a value that does not lie
 // wholly inside the image.
-std::string ImportWertText(const ImportEintrag& eintrag, std::span<const std::uint8_t> bild, ImportBild layout);
+std::string ImportWertText(const ImportEintrag& eintrag, std::span<const std::uint8_t> bild,
+                           ImportBild layout);
 
 } // namespace qxr

@@ -1,8 +1,7 @@
 #include "dictionary/CodeTexte.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,15 +39,20 @@ TabellenForm form(const char* name, const TextTabelle<K, N>& t, bool volleBreite
 TEST(CodeTexte, TabellenHabenIhreGroesseUndKapazitaet)
 {
     const std::vector<std::pair<TabellenForm, std::size_t>> faelle = {
-        {form("StatusBitText", StatusBitText, false), 16},   {form("StartBitText", StartBitText, false), 16},
-        {form("GeschwText", GeschwText, false), 16},         {form("KommandoBitText", KommandoBitText, false), 16},
-        {form("AusgangBitText", AusgangBitText, false), 16}, {form("FehlerKurzText", FehlerKurzText, true), 128},
-        {form("FehlerText", FehlerText, true), 128},         {form("StartStatusText", StartStatusText, true), 64},
-        {form("MesswertName", MesswertName, true), 16},      {form("MesswertEinheit", MesswertEinheit, true), 32},
+        {form("StatusBitText", StatusBitText, false), 16},
+        {form("StartBitText", StartBitText, false), 16},
+        {form("GeschwText", GeschwText, false), 16},
+        {form("KommandoBitText", KommandoBitText, false), 16},
+        {form("AusgangBitText", AusgangBitText, false), 16},
+        {form("FehlerKurzText", FehlerKurzText, true), 128},
+        {form("FehlerText", FehlerText, true), 128},
+        {form("StartStatusText", StartStatusText, true), 64},
+        {form("MesswertName", MesswertName, true), 16},
+        {form("MesswertEinheit", MesswertEinheit, true), 32},
     };
     const std::map<std::string, std::size_t> kapazitaet = {
-        {"StatusBitText", 16},  {"StartBitText", 16}, {"GeschwText", 3},       {"KommandoBitText", 16},
-        {"AusgangBitText", 16}, {"FehlerKurzText", 16}, {"FehlerText", 48},    {"StartStatusText", 16},
+        {"StatusBitText", 16},  {"StartBitText", 16},   {"GeschwText", 3},  {"KommandoBitText", 16},
+        {"AusgangBitText", 16}, {"FehlerKurzText", 16}, {"FehlerText", 48}, {"StartStatusText", 16},
         {"MesswertName", 11},   {"MesswertEinheit", 4},
     };
     for (const auto& [t, anzahl] : faelle) {
@@ -70,14 +74,14 @@ TEST(CodeTexte, BitTabellenWieAufgefuehrt)
     const std::vector<std::pair<const TextTabelle<16, 16>*, std::vector<std::string_view>>> faelle = {
         {&StatusBitText,
          {"Fehler-PIC", "Fehler-DSP", "Fehler-Temp", "Daten speichern", "4", "5", "Warte a.Kommando",
-          "Fahrt gestartet", "Fahrt beenden", "Fahrt abbrechen", "Beschleunigen", "Verzoegern", "12", "13", "14",
-          "15"}},
+          "Fahrt gestartet", "Fahrt beenden", "Fahrt abbrechen", "Beschleunigen", "Verzoegern", "12", "13",
+          "14", "15"}},
         {&StartBitText,
-         {"Anst. parallel", "Anst. seriell ", "v-Modus", "Pos-Modus", "4", "5", "Richtung Auf", "Richtung Ab", "8",
-          "9", "10", "11", "12", "13", "14", "15"}},
+         {"Anst. parallel", "Anst. seriell ", "v-Modus", "Pos-Modus", "4", "5", "Richtung Auf", "Richtung Ab",
+          "8", "9", "10", "11", "12", "13", "14", "15"}},
         {&KommandoBitText,
-         {"Bit_0", "Schuetzkontrolle", "Bit_2", "Korrektur", "Reset", "Freigabe", "Richtung_Auf", "Richtung_Ab",
-          "v0", "v1", "v2", "Bit_11", "vN", "vR", "Bit_14", "Bit_15"}},
+         {"Bit_0", "Schuetzkontrolle", "Bit_2", "Korrektur", "Reset", "Freigabe", "Richtung_Auf",
+          "Richtung_Ab", "v0", "v1", "v2", "Bit_11", "vN", "vR", "Bit_14", "Bit_15"}},
         {&AusgangBitText,
          {"Schuetz-Relais", "OK-Relais", "Bit_2", "Bit_3", "v_Ref>0", "Temperatur-Warn.", "Brems-Relais",
           "Tuer-Relais", "Bit_8", "Bit_9", "Bit_10", "Bit_11", "Bit_12", "Bit_13", "Bit_14", "Bit_15"}},
@@ -91,9 +95,9 @@ TEST(CodeTexte, BitTabellenWieAufgefuehrt)
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_EQ(GeschwText[i].text(), geschw[i]) << i;
 
-    const std::vector<std::string_view> namen = {"Status", "Zeit",  "Kommando", "StartKom", "Fehler", "Ausgaenge",
-                                                 "Fahrzeit", "Fahrstrecke", "v_Ref", "v_Ist", "n_Mot", "Moment",
-                                                 "U_Mot", "I_Mot", "U_Netz", "U_ZK"};
+    const std::vector<std::string_view> namen = {
+        "Status", "Zeit",  "Kommando", "StartKom", "Fehler", "Ausgaenge", "Fahrzeit", "Fahrstrecke",
+        "v_Ref",  "v_Ist", "n_Mot",    "Moment",   "U_Mot",  "I_Mot",     "U_Netz",   "U_ZK"};
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_EQ(MesswertName[i].text(), gefuellt(namen[i], 11)) << i;
 

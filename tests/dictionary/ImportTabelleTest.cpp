@@ -1,8 +1,7 @@
 #include "dictionary/ImportTabelle.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,8 +45,7 @@ struct Ziele {
     std::map<int, std::set<int>> bits;
 };
 
-template <std::size_t N>
-Ziele zieleVon(const std::array<ImportEintrag, N>& tabelle)
+template <std::size_t N> Ziele zieleVon(const std::array<ImportEintrag, N>& tabelle)
 {
     Ziele z;
     for (const auto& e : tabelle) {
@@ -133,7 +131,10 @@ TEST(ImportTabelle, AusgewaehlteEintraege)
         {ImportTabelle512[0], "P_Nenn          ", 492, 0x8102, 5, "kW   ", "P____0"},
         {ImportTabelle512[12], "J-Motor/Antrieb ", 394, 0x8103, 9, "kgm^2", "P___21"},
         {ImportTabelle512[16], "u-Getriebe      ", 110, 0x8101, 11, ": 1  ", "P___25"},
-        {ImportTabelle512[43], "Flu\xDF" "anhebung f=0", 406, 0x8900, 3, "%    ", "P___73"},
+        {ImportTabelle512[43],
+         "Flu\xDF"
+         "anhebung f=0",
+         406, 0x8900, 3, "%    ", "P___73"},
         {ImportTabelle512[45], "Kv            gl", 452, 0x8900, 3, "%    ", "P___81"},
         {ImportTabelle512[58], "Invert.Tuerrel. ", 172, 0x9300, 12, "     ", "B5P103"},
         {ImportTabelle512[65], "Freigabe Tuer   ", 50, 0x8900, 3, "mm/s ", "P__107"},
@@ -206,7 +207,8 @@ TEST(ImportWert, ArtenWandelnDenWert)
         {"tausch 3", wert(ImportArt::EinsZweiGetauscht, wort(3)), "       3"},
         {"tausch -1", wert(ImportArt::EinsZweiGetauscht, wort(-1)), "      -1"},
         {"art 14 im 512er", wert(ImportArt::Bild256Zehntel, wort(57)), ""},
-        {"art 14 im 256er", wert(ImportArt::Bild256Zehntel, wort(-57), 0x8900, ImportBild::Bytes256), "      -6"},
+        {"art 14 im 256er", wert(ImportArt::Bild256Zehntel, wort(-57), 0x8900, ImportBild::Bytes256),
+         "      -6"},
         {"text", wert(ImportArt::Text, {'A', 0x00, 0x80, 0x81, 0xFF, 'z', 'q'}, 0x0006),
          std::string("A\0\x80  z", 6)},
         {"blanks", wert(ImportArt::Leerzeichen, {}, 0x0005), "     "},
