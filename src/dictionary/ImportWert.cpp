@@ -79,10 +79,12 @@ std::string zehntel(std::int16_t v)
 
 std::string ImportWertText(const ImportEintrag& e, std::span<const std::uint8_t> bild, ImportBild layout)
 {
+    if (e.Adresse < 0)
+        return {};
     if (e.Art == ImportArt::Leerzeichen)
         return std::string(e.Attribut & kAnzahlMaske, ' ');
     const std::size_t n = gelesenBytes(e, layout);
-    if (e.Adresse < 0 || n == 0)
+    if (n == 0)
         return {};
     const auto adresse = static_cast<std::size_t>(e.Adresse);
     if (adresse > bild.size() || n > bild.size() - adresse)

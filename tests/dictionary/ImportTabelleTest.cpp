@@ -227,6 +227,8 @@ TEST(ImportWert, OhneAdresseKeinWert)
     const ImportEintrag e{"X", -1, 0x8900, ImportArt::Ganzzahl, "", "P____1"};
     const std::vector<std::uint8_t> bild(512, 7);
     EXPECT_EQ(ImportWertText(e, bild, ImportBild::Bytes512), "");
+    const ImportEintrag leer{"X", -1, 0x0004, ImportArt::Leerzeichen, "", "      "};
+    EXPECT_EQ(ImportWertText(leer, bild, ImportBild::Bytes512), "");
 }
 
 TEST(ImportWert, BitsTeilenSichEinByte)
