@@ -353,3 +353,18 @@ TEST_F(Meldungen, StaysOnTopAndDoesNotBlock)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fenster, ControlBytesInALineShowAsBlanksAndNeverSplitIt)
+{
+    using namespace std::string_literals;
+    app.kern().Parameter2.SetLines({"   Seriennummer: ab\0c\r\nd"s, "zweite"});
+    auto* memo = f1.findChild<QPlainTextEdit*>("Parameter2");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->document()->blockCount(), 2);
+    EXPECT_EQ(memo->toPlainText(), "   Seriennummer: ab c  d\nzweite");
+    EXPECT_EQ(app.kern().Parameter2.Zeile(0), "   Seriennummer: ab\0c\r\nd"s); // bytes kept
+}
+
+} // namespace

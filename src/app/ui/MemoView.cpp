@@ -10,9 +10,15 @@
 namespace qxr::ui {
 namespace {
 
+// Control bytes (a zero byte or a line break inside a text from a file or
+// the inverter) are shown as blanks and never split the line.
 QString text(const std::string& bytes)
 {
-    return QString::fromStdString(cp1252NachUtf8(bytes));
+    QString t = QString::fromStdString(cp1252NachUtf8(bytes));
+    for (QChar& c : t)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return t;
 }
 
 } // namespace
