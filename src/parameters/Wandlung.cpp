@@ -192,7 +192,7 @@ Ergebnis<uint16_t> Text2Wert(std::string_view text, uint16_t attr)
     size_t b = text.find_last_not_of(' ');
     std::string t(text.substr(a, b - a + 1));
 
-    const bool mitPraefix = t.size() >= 3 && t[0] == '0' && t[1] > '9';
+    const bool mitPraefix = t.size() >= 3 && t[0] == '0' && static_cast<unsigned char>(t[1]) > '9';
     if (!mitPraefix) {
         size_t sep = t.find(',');
         if (sep == std::string::npos)

@@ -109,6 +109,7 @@ StringGridView::StringGridView(StringGrid& grid, StringGridAufbau aufbau, QWidge
     setShowGrid(true);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone); // cut at the cell edge like a grid, no "..."
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
