@@ -39,6 +39,7 @@ void Terminal::alleTimerAus()
 void Terminal::FormCreate()
 {
     MenuInitFreigeben(false);
+    parametersatz.ParameterChangedOff();
     alleTimerAus();
     Info.Clear();
     Parameter2.Clear();
@@ -50,6 +51,10 @@ void Terminal::FormCreate()
 
     ComboBoxPort.SetItemIndex(0);
     ComboBoxPortChange();
+
+    parametersatz.DateiZeilen = 0;
+    parametersatz.ParameterAnfang = 0;
+    parametersatz.ParameterEnde = 0;
 }
 
 void Terminal::FormClose()
@@ -107,10 +112,10 @@ void Terminal::MenuItemParLesenClick() {}
 void Terminal::MenuItem_ImportClick() {}
 void Terminal::MenuItemBeendenClick() { FormClose(); }
 void Terminal::MenuItem_ParRxAlClick() {}
-void Terminal::MenuItem_DatenUebernehmenClick() {}
-void Terminal::MenuItem_DatenSelUbnClick() {}
-void Terminal::MenuItem_MarkiereClick() {}
-void Terminal::MenuItem_MarkResClick() {}
+void Terminal::MenuItem_DatenUebernehmenClick() { parametersatz.MenuItem_DatenUebernehmenClick(); }
+void Terminal::MenuItem_DatenSelUbnClick() { parametersatz.MenuItem_DatenSelUbnClick(); }
+void Terminal::MenuItem_MarkiereClick() { parametersatz.MenuItem_MarkiereClick(); }
+void Terminal::MenuItem_MarkResClick() { parametersatz.MenuItem_MarkResClick(); }
 void Terminal::MenuItem_TxDsAlClick() {}
 void Terminal::MenuItem_TxDtMarkClick() {}
 void Terminal::MenuItem_ParSichernClick() {}

@@ -3,6 +3,7 @@
 #include "app/ComboBox.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
+#include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 
 #include <string>
@@ -73,6 +74,7 @@ public:
     // link:
     // device:
     // parameters:
+    Parametersatz parametersatz{*this};
     // measurement:
     // eventlog:
 

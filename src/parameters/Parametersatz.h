@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/StringGrid.h"
+#include "parameters/Wandlung.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace qxr {
+
+class Terminal;
+
+// Layout of the parameter grid: row n + 1 holds parameter n, row 0 the titles.
+namespace par {
+inline constexpr int kAnzahl = 128;
+inline constexpr int kZeilen = kAnzahl + 1;
+inline constexpr int kSpalten = 12;
+
+enum Spalte : int {
+    kNummer = 0, // fixed column, shows the row number
+    kMarke = 1,
+    kName = 2,
+    kWert = 3,
+    kEinheit = 4,
+    kMinimal = 5,
+    kMaximal = 6,
+    kDefault = 7,
+    kAttribut = 8,
+    kWertM1 = 9, // value text before the latest change
+    kWertM2 = 10,
+    kWertM3 = 11,
+};
+
+inline constexpr std::string_view kMarkiert = "1"; // changed here, not yet confirmed
+inline constexpr std::string_view kNichtMarkiert = "0";
+inline constexpr size_t kNameLaenge = 16;
+inline constexpr size_t kEinheitLaenge = 6;
+} // namespace par
+
+// The parameter set and the parameter page around it: the grid that holds
+// the set as cell texts, the markers of the parameter text in the memo
+// Parameter2, the parameter-changed state and the take-over of lines.
+class Parametersatz {
+public:
+    explicit Parametersatz(Terminal& terminal);
+    Parametersatz(const Parametersatz&) = delete;
+    Parametersatz& operator=(const Parametersatz&) = delete;
+
+    StringGrid StringGrid_Par{par::kSpalten, par::kZeilen};
+
+    // Numbers of a row, parsed from its cells ------------------------------
+    // Column 8 as a hexadecimal word; not ok when it does not parse.
+    Ergebnis<uint16_t> ZeilenAttribut(int zeile) const;
+    // The row's attribute, 0 when its cell does not parse.
+    uint16_t Attribut(int zeile) const;
+    // Text2Wert of a cell under the row's attribute.
+    Ergebnis<uint16_t> ZellenWert(int spalte, int zeile) const;
+    // Columns 11 <- 10 <- 9 <- alterWert.
+    void WertVerlaufSchieben(int zeile, std::string_view alterWert);
+    // True once a cell below the title row was written.
+    bool InhaltGeschrieben() const { return inhaltGeschrieben_; }
+
+    // Lines of Parameter2 ---------------------------------------------------
+    int32_t DateiZeilen = 0;     // lines loaded; 0 when nothing was loaded
+    int32_t ParameterAnfang = 0; // first line of the parameter section
+    int32_t ParameterEnde = 0;   // last line of the parameter section
+
+    void Parameter2ZeileToggle(int zeile);
+    void Parameter2ZeileMarkOff(int zeile);
+    void Parameter2DblClick(int caretZeile);
+    void Parameter2KeyPress(char taste, int caretZeile);
+
+    // Parameter-changed state -------------------------------------------------
+    bool ParameterChanged() const { return geaendert_; }
+    void ParameterChangedOnn() { geaendert_ = true; }
+    void ParameterChangedOff() { geaendert_ = false; }
+    // Called before the state is set while clear; there is nothing to save.
+    void ParAutoSichern() {}
+
+    // Marks and take-over -------------------------------------------------------
+    void MenuItem_MarkiereClick();
+    void MenuItem_MarkResClick();
+    // zeichen " " takes every line of the section, "*" the marked ones.
+    void Button_ParameterUebernehmenAusf(char zeichen);
+    void MenuItem_DatenUebernehmenClick() { Button_ParameterUebernehmenAusf(' '); }
+    void MenuItem_DatenSelUbnClick() { Button_ParameterUebernehmenAusf('*'); }
+
+private:
+    bool zeileUebernehmen(std::string_view zeile);
+
+    Terminal& t_;
+    bool geaendert_ = false;
+    bool inhaltGeschrieben_ = false;
+};
+
+} // namespace qxr
