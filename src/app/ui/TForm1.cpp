@@ -6,6 +6,7 @@
 #include "app/ui/MemoView.h"
 #include "app/ui/Schriften.h"
 #include "app/ui/TForm1Menue.h"
+#include "parameters/ui/ParameterGrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -202,10 +203,6 @@ void TForm1::komponentenErzeugen()
     plot->hide();
     verankern(plot, true, true);
 
-    auto* par = new QTableView(client_);
-    par->setObjectName(QStringLiteral("StringGrid_Par"));
-    par->setGeometry(414, 184, 380, 352);
-    par->hide();
 }
 
 void TForm1::menueErzeugen()
@@ -280,6 +277,10 @@ void TForm1::FormCreate(Terminal& kern)
     verankern(protokoll, true, true);
     auto* temp = memo(kern.Memo_Temp, "Memo_Temp", false, QRect(336, 2, 102, 24));
     temp->hide();
+
+    auto* par = StringGrid_ParErstellen(kern.parametersatz.StringGrid_Par, client_);
+    par->setGeometry(414, 184, 380, 352);
+    par->hide();
 
     // The port box mirrors the core's items; a choice goes to the core.
     auto portboxSpiegeln = [this, &kern] {
