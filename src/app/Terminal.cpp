@@ -13,6 +13,10 @@ Terminal::Terminal(Umgebung& umgebung)
       IdleTimer_ParameterChanged(umgebung.scheduler, "IdleTimer_ParameterChanged"),
       IdleTimer_EreignisAbfrage(umgebung.scheduler, "IdleTimer_EreignisAbfrage"),
       IdleTimer_MesswertTimeOut(umgebung.scheduler, "IdleTimer_MesswertTimeOut"),
+      Port(*this),
+      Verkehr(*this),
+      Suche(*this),
+      Aufzeichnung(*this),
       umgebung_(umgebung)
 {
     // Intervals as the window sets them; handlers come with their modules.
@@ -45,8 +49,14 @@ void Terminal::FormCreate()
     System.Clear();
     Protokoll.Clear();
 
+    Verkehr.BuchhaltungNullen();
+    Port.Zuruecksetzen();
+
     ComboBoxPort.Clear();
     ComboBoxPort.Add("OFFLINE");
+    Suche.SchnittstellenSuche();
+
+    Verkehr.IdleTimer_RxInit();
 
     ComboBoxPort.SetItemIndex(0);
     ComboBoxPortChange();
@@ -54,6 +64,8 @@ void Terminal::FormCreate()
 
 void Terminal::FormClose()
 {
+    if (Port.PortOffen)
+        Port.PortSchliessen();
 }
 
 void Terminal::Meldung(std::string_view titel, std::string_view text)
@@ -98,14 +110,18 @@ void Terminal::SetCaption(std::string_view text)
 
 void Terminal::ComboBoxPortChange()
 {
-    MenuInitFreigeben(false);
-    Protokoll.Add(ComboBoxPort.Text());
+    Port.ComboBoxPortChange();
 }
 
 // Handlers whose features come with later work do nothing yet.
 void Terminal::MenuItemParLesenClick() {}
 void Terminal::MenuItem_ImportClick() {}
-void Terminal::MenuItemBeendenClick() { FormClose(); }
+void Terminal::MenuItemBeendenClick()
+{
+    if (Port.PortOffen)
+        Port.PortSchliessen();
+    FormClose();
+}
 void Terminal::MenuItem_ParRxAlClick() {}
 void Terminal::MenuItem_DatenUebernehmenClick() {}
 void Terminal::MenuItem_DatenSelUbnClick() {}
