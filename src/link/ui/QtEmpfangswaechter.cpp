@@ -38,12 +38,20 @@ void QtEmpfangswaechter::bereit()
     if (!notifier_ || !melder_)
         return;
     QSocketNotifier* n = notifier_;
+    // Quiet while the receive loop runs: a step that waits in a nested event
+    // loop would otherwise be woken again and again by bytes the running
+    // pass has not read yet.
+    n->setEnabled(false);
     auto melder = melder_;
     melder();
-    // The receive loop has read what it could; a device that has gone
-    // would wake us again at once, for ever.
-    if (notifier_ == n && port_ && port_->verloren())
+    if (notifier_ != n)
+        return; // switched off or re-armed meanwhile
+    // A device that has gone stays readable for ever.
+    if (port_ && port_->verloren()) {
         aus();
+        return;
+    }
+    n->setEnabled(true);
 }
 
 } // namespace qxr
