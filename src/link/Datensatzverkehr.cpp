@@ -15,6 +15,13 @@ Datensatzverkehr::Datensatzverkehr(Terminal& t) : t_(t)
     t_.IdleTimer_Rx.setOnTimer([this] { IdleTimer_RxTimer(); });
 }
 
+Datensatzverkehr::~Datensatzverkehr()
+{
+    // The watch would call into a loop that no longer exists.
+    if (waechter_)
+        waechter_->aus();
+}
+
 void Datensatzverkehr::BuchhaltungNullen()
 {
     Wiederholungen = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/Datensatz.h"
+#include "platform/SerialPort.h"
 
 #include <array>
 #include <cstdint>
@@ -29,6 +30,7 @@ struct Antwortschritt {
 class Datensatzverkehr {
 public:
     explicit Datensatzverkehr(Terminal& t);
+    ~Datensatzverkehr();
     Datensatzverkehr(const Datensatzverkehr&) = delete;
     Datensatzverkehr& operator=(const Datensatzverkehr&) = delete;
 
@@ -83,7 +85,7 @@ private:
     void antwortUebergeben(int laenge);
 
     Terminal& t_;
-    bool waechterAn_ = false;
+    Empfangswaechter* waechter_ = nullptr; // while armed
     bool schleifeLaeuft_ = false;
 };
 

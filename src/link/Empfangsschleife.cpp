@@ -40,13 +40,15 @@ void Datensatzverkehr::WaechterStellen()
 {
     const SerialPort* port = t_.Port.PortHandle;
     const bool soll = t_.IdleTimer_Rx.enabled() && t_.Port.PortOffen && port && !port->verloren();
-    if (soll == waechterAn_)
+    if (soll == (waechter_ != nullptr))
         return;
-    waechterAn_ = soll;
-    if (soll)
-        t_.empfangswaechter().an(*t_.Port.PortHandle, [this] { IdleTimer_RxTimer(); });
-    else
-        t_.empfangswaechter().aus();
+    if (soll) {
+        waechter_ = &t_.empfangswaechter();
+        waechter_->an(*t_.Port.PortHandle, [this] { IdleTimer_RxTimer(); });
+    } else {
+        waechter_->aus();
+        waechter_ = nullptr;
+    }
 }
 
 void Datensatzverkehr::IdleTimer_RxTimer()

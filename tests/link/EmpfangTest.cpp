@@ -231,3 +231,17 @@ TEST(EmpfangStart, InitStopsTheLoopWithItsIntervalAndAnEmptyBuffer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EmpfangEnde, ATerminalGoingAwayLetsGoOfTheWatch)
+{
+    qxr::test::TerminalUmgebung u;
+    u.mitOffenemPort();
+    u.t().Verkehr.IdleTimer_RxEnable();
+    ASSERT_TRUE(u.waechter.aktiv);
+    u.terminal.reset();
+    EXPECT_FALSE(u.waechter.aktiv);
+}
+
+} // namespace
