@@ -15,7 +15,7 @@ class Terminal;
 // The state-machine step that consumes the next answer frame. Every request
 // installs its own; the name tells which one is installed.
 struct Antwortschritt {
-    std::string_view name;
+    std::string_view name; // a literal: the step's handler name
     std::function<void()> schritt;
 
     explicit operator bool() const { return static_cast<bool>(schritt); }

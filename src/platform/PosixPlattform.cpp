@@ -65,9 +65,9 @@ const DeviceMap::Entry* PosixPlattform::finde(unsigned n) const
 
 std::string PosixPlattform::portDevice(unsigned n)
 {
-    // A link made after the last look (a simulator started later) counts.
-    if (!finde(n))
-        entries_ = DeviceMap::scan(paths_);
+    // As the system is now: a link made or re-pointed since the search (a
+    // simulator started later) counts.
+    entries_ = DeviceMap::scan(paths_);
     const DeviceMap::Entry* e = finde(n);
     return e ? e->device : std::string();
 }

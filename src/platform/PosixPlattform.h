@@ -17,7 +17,7 @@ public:
 
     bool osVersion(OsVersion& version) override;
     bool deviceMapOnly() const override { return true; }
-    // Reads the system anew on every call.
+    // Both read the system anew on every call.
     const Registry& registry() override;
     std::string portDevice(unsigned n) override;
     SerialPort& port() override { return port_; }

@@ -98,6 +98,19 @@ TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
     ASSERT_TRUE(pty.schreiben(antwort));
     EXPECT_TRUE(loop.runUntil([&] { return !erhalten.empty(); }, 2000));
     EXPECT_EQ(erhalten, antwort);
+
+    // Once the whole answer is with the driver, one pass hands it over.
+    erhalten.clear();
+    const Bytes zweite = test::geraeteRahmen(0xE4, 'G', Bytes(16, '4'));
+    ASSERT_TRUE(pty.schreiben(zweite));
+    size_t wartend = 0;
+    for (int i = 0; i < 100 && wartend < zweite.size(); ++i) {
+        test::lesbar(plattform->port().descriptor(), 20);
+        plattform->port().clearErrors(wartend);
+    }
+    ASSERT_EQ(wartend, zweite.size());
+    v.IdleTimer_RxTimer();
+    EXPECT_EQ(erhalten, zweite);
 }
 
 TEST_F(PosixLink, APulledDeviceEndsInOneLineAndNoSpinning)

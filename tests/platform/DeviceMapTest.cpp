@@ -163,7 +163,7 @@ TEST(PosixPlattform, KernelReleaseGivesTheVersionNumbers)
     EXPECT_TRUE(p.deviceMapOnly());
 }
 
-TEST(PosixPlattform, FindsALinkMadeAfterTheLastLook)
+TEST(PosixPlattform, OpensWhatALinkPointsAtNowNotAtTheSearch)
 {
     TempDir tmp;
     PosixPlattform p({(tmp.pfad / "sys").string(), "/dev", tmp.pfad.string()});
@@ -171,6 +171,9 @@ TEST(PosixPlattform, FindsALinkMadeAfterTheLastLook)
     EXPECT_EQ(p.portDevice(9), "");
     fs::create_symlink("/dev/pts/3", tmp.pfad / "com9");
     EXPECT_EQ(p.portDevice(9), "/dev/pts/3");
+    fs::remove(tmp.pfad / "com9");
+    fs::create_symlink("/dev/pts/4", tmp.pfad / "com9");
+    EXPECT_EQ(p.portDevice(9), "/dev/pts/4");
 }
 
 } // namespace
