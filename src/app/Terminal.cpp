@@ -13,6 +13,10 @@ Terminal::Terminal(Umgebung& umgebung)
       IdleTimer_ParameterChanged(umgebung.scheduler, "IdleTimer_ParameterChanged"),
       IdleTimer_EreignisAbfrage(umgebung.scheduler, "IdleTimer_EreignisAbfrage"),
       IdleTimer_MesswertTimeOut(umgebung.scheduler, "IdleTimer_MesswertTimeOut"),
+      Port(*this),
+      Verkehr(*this),
+      Suche(*this),
+      Aufzeichnung(*this),
       umgebung_(umgebung)
 {
     // Intervals as the window sets them; handlers come with their modules.
@@ -39,26 +43,34 @@ void Terminal::alleTimerAus()
 void Terminal::FormCreate()
 {
     MenuInitFreigeben(false);
-    parametersatz.ParameterChangedOff();
+    Parameter.ParameterChangedOff();
     alleTimerAus();
     Info.Clear();
     Parameter2.Clear();
     System.Clear();
     Protokoll.Clear();
 
+    Verkehr.BuchhaltungNullen();
+    Port.Zuruecksetzen();
+
     ComboBoxPort.Clear();
     ComboBoxPort.Add("OFFLINE");
+    Suche.SchnittstellenSuche();
+
+    Verkehr.IdleTimer_RxInit();
 
     ComboBoxPort.SetItemIndex(0);
     ComboBoxPortChange();
 
-    parametersatz.DateiZeilen = 0;
-    parametersatz.ParameterAnfang = 0;
-    parametersatz.ParameterEnde = 0;
+    Parameter.DateiZeilen = 0;
+    Parameter.ParameterAnfang = 0;
+    Parameter.ParameterEnde = 0;
 }
 
 void Terminal::FormClose()
 {
+    if (Port.PortOffen)
+        Port.PortSchliessen();
 }
 
 void Terminal::Meldung(std::string_view titel, std::string_view text)
@@ -103,19 +115,23 @@ void Terminal::SetCaption(std::string_view text)
 
 void Terminal::ComboBoxPortChange()
 {
-    MenuInitFreigeben(false);
-    Protokoll.Add(ComboBoxPort.Text());
+    Port.ComboBoxPortChange();
 }
 
 // Handlers whose features come with later work do nothing yet.
 void Terminal::MenuItemParLesenClick() {}
 void Terminal::MenuItem_ImportClick() {}
-void Terminal::MenuItemBeendenClick() { FormClose(); }
+void Terminal::MenuItemBeendenClick()
+{
+    if (Port.PortOffen)
+        Port.PortSchliessen();
+    FormClose();
+}
 void Terminal::MenuItem_ParRxAlClick() {}
-void Terminal::MenuItem_DatenUebernehmenClick() { parametersatz.MenuItem_DatenUebernehmenClick(); }
-void Terminal::MenuItem_DatenSelUbnClick() { parametersatz.MenuItem_DatenSelUbnClick(); }
-void Terminal::MenuItem_MarkiereClick() { parametersatz.MenuItem_MarkiereClick(); }
-void Terminal::MenuItem_MarkResClick() { parametersatz.MenuItem_MarkResClick(); }
+void Terminal::MenuItem_DatenUebernehmenClick() { Parameter.MenuItem_DatenUebernehmenClick(); }
+void Terminal::MenuItem_DatenSelUbnClick() { Parameter.MenuItem_DatenSelUbnClick(); }
+void Terminal::MenuItem_MarkiereClick() { Parameter.MenuItem_MarkiereClick(); }
+void Terminal::MenuItem_MarkResClick() { Parameter.MenuItem_MarkResClick(); }
 void Terminal::MenuItem_TxDsAlClick() {}
 void Terminal::MenuItem_TxDtMarkClick() {}
 void Terminal::MenuItem_ParSichernClick() {}

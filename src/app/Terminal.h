@@ -3,8 +3,13 @@
 #include "app/ComboBox.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
+#include "link/Datensatzverkehr.h"
+#include "link/Portzugriff.h"
+#include "link/Schnittstellensuche.h"
+#include "measurement/Fahrtaufzeichnung.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
+#include "platform/Plattform.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +24,10 @@ struct Umgebung {
     Scheduler& scheduler;
     Meldungsfenster& meldungen;
     Hauptfenster& hauptfenster;
+    // OS version, port registry, serial port.
+    Plattform& plattform;
+    // Watch on the open port, so that answers are served as they arrive.
+    Empfangswaechter& empfangswaechter;
 };
 
 // The terminal's core: the state the main window owns and every handler the
@@ -47,6 +56,8 @@ public:
     void SetCaption(std::string_view text);
 
     Scheduler& scheduler() { return umgebung_.scheduler; }
+    Plattform& plattform() { return umgebung_.plattform; }
+    Empfangswaechter& empfangswaechter() { return umgebung_.empfangswaechter; }
 
     // Memos: the protocol log, the user's note, the parameter text, the
     // device page and the buffer files are assembled in.
@@ -72,10 +83,14 @@ public:
 
     // Subsystem modules -----------------------------------------------------
     // link:
+    Portzugriff Port;          // port state and access, port box handler
+    Datensatzverkehr Verkehr;  // records, request bookkeeping, receive loop
+    Schnittstellensuche Suche; // ports offered in the port box
     // device:
     // parameters:
-    Parametersatz parametersatz{*this};
+    Parametersatz Parameter{*this};
     // measurement:
+    Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames
     // eventlog:
 
     // Menu handlers ---------------------------------------------------------

@@ -31,7 +31,7 @@ protected:
         view.reset();
     }
 
-    StringGrid& grid() { return u.t().parametersatz.StringGrid_Par; }
+    StringGrid& grid() { return u.t().Parameter.StringGrid_Par; }
     StringGridModel& model() { return *view->gridModel(); }
     QModelIndex zelle(int spalte, int zeile) { return model().indexVon(spalte, zeile); }
 

@@ -22,7 +22,7 @@ protected:
         u.hauptfenster.seite = 0; // so that a switch to the parameter page shows
     }
 
-    Parametersatz& p() { return u.t().parametersatz; }
+    Parametersatz& p() { return u.t().Parameter; }
     StringGrid& g() { return p().StringGrid_Par; }
     const std::string& zelle(int spalte, int zeile) { return g().Cells(spalte, zeile); }
 
@@ -257,7 +257,7 @@ TEST_F(Uebernahme, JunkNeverCrashes)
 TEST(Parameter2Marken, ToggleOnlyInsideALoadedSection)
 {
     test::TerminalUmgebung u;
-    Parametersatz& p = u.t().parametersatz;
+    Parametersatz& p = u.t().Parameter;
     u.t().Parameter2.SetLines({"<Parameter>", "   a: P_0 = 1", "x!b", "</Parameter>"});
 
     p.Parameter2ZeileToggle(1); // nothing loaded
@@ -290,7 +290,7 @@ TEST(Parameter2Marken, ToggleOnlyInsideALoadedSection)
 TEST(Parametersatz, MarkAllAndNoneCoverEveryRow)
 {
     test::TerminalUmgebung u;
-    StringGrid& g = u.t().parametersatz.StringGrid_Par;
+    StringGrid& g = u.t().Parameter.StringGrid_Par;
     u.t().MenuItem_MarkResClick();
     u.t().MenuItem_MarkiereClick();
     for (int r = 1; r <= par::kAnzahl; ++r)
@@ -304,7 +304,7 @@ TEST(Parametersatz, MarkAllAndNoneCoverEveryRow)
 TEST(Parametersatz, GridLayoutAndRowNumbers)
 {
     test::TerminalUmgebung u;
-    Parametersatz& p = u.t().parametersatz;
+    Parametersatz& p = u.t().Parameter;
     StringGrid& g = p.StringGrid_Par;
     EXPECT_EQ(g.ColCount(), 12);
     EXPECT_EQ(g.RowCount(), 129);
@@ -332,7 +332,7 @@ TEST(Parametersatz, GridLayoutAndRowNumbers)
 TEST(Parametersatz, StartClearsTheChangedStateAndTheMarkers)
 {
     test::TerminalUmgebung u;
-    Parametersatz& p = u.t().parametersatz;
+    Parametersatz& p = u.t().Parameter;
     p.ParameterChangedOnn();
     p.DateiZeilen = 3;
     p.ParameterAnfang = 1;

@@ -48,7 +48,37 @@ void FakeHauptfenster::TabControl1ChangeAuto(int neu)
     seitenwechsel.push_back(neu);
 }
 
-TerminalUmgebung::TerminalUmgebung() : terminal(std::make_unique<Terminal>(umgebung)) {}
+TerminalUmgebung::TerminalUmgebung()
+{
+    port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
+    plattform.portEintragen(1, "fake:COM1");
+    terminal = std::make_unique<Terminal>(umgebung);
+}
+
+bool TerminalUmgebung::portWaehlen(std::string_view text)
+{
+    const auto& items = t().ComboBoxPort.Items();
+    auto it = std::find(items.begin(), items.end(), std::string(text));
+    if (it == items.end())
+        return false;
+    t().ComboBoxPort.SetItemIndex(static_cast<int>(it - items.begin()));
+    t().ComboBoxPortChange();
+    return true;
+}
+
+void TerminalUmgebung::mitOffenemPort()
+{
+    t().FormCreate();
+    portWaehlen("COM1");
+    t().Protokoll.Clear();
+    port.abholen();
+}
+
+void TerminalUmgebung::empfangen(const std::vector<uint8_t>& bytes)
+{
+    port.empfangen(bytes);
+    waechter.melden();
+}
 
 int TerminalUmgebung::zeileIndex(std::string_view text, int ab) const
 {

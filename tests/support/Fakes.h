@@ -3,6 +3,7 @@
 #include "app/Oberflaeche.h"
 #include "app/Terminal.h"
 #include "platform/VirtualClock.h"
+#include "support/FakeLink.h"
 
 #include <memory>
 #include <string>
@@ -45,16 +46,31 @@ public:
     std::string caption = "qxr-Terminal";
 };
 
-// A terminal core in virtual time with fake windows.
+// A terminal core in virtual time with fake windows and a fake platform:
+// the scriptable port `port` is COM1 of the device map ("fake:COM1"); list
+// more with plattform.portEintragen() before FormCreate.
 struct TerminalUmgebung {
     VirtualClock uhr;
     FakeMeldungen meldungen;
     FakeHauptfenster hauptfenster;
-    Umgebung umgebung{uhr, meldungen, hauptfenster};
+    FakeSerialPort port;
+    FakePlattform plattform{port};
+    FakeEmpfangswaechter waechter;
+    Umgebung umgebung{uhr, meldungen, hauptfenster, plattform, waechter};
     std::unique_ptr<Terminal> terminal;
 
     TerminalUmgebung();
     Terminal& t() { return *terminal; }
+
+    // Selects the port box item of that text and runs the port choice;
+    // false when there is no such item.
+    bool portWaehlen(std::string_view text);
+    // FormCreate, then COM1 chosen; clears the protocol log and what was
+    // written, so a test starts with an open port and nothing else.
+    void mitOffenemPort();
+    // Bytes arrive from the device: queued, and the watch runs the receive
+    // loop when it is armed.
+    void empfangen(const std::vector<uint8_t>& bytes);
     const std::vector<std::string>& protokoll() const { return terminal->Protokoll.Lines(); }
     // Index of the first protocol line equal to text from start on, or -1.
     int zeileIndex(std::string_view text, int ab = 0) const;

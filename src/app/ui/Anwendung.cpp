@@ -1,6 +1,7 @@
 #include "app/ui/Anwendung.h"
 
 #include "app/ui/Komponentennamen.h"
+#include "platform/PosixPlattform.h"
 
 namespace qxr::ui {
 namespace {
@@ -18,7 +19,8 @@ std::unique_ptr<QDialog> neuesNebenfenster(const char* name, const char* titel)
 
 } // namespace
 
-Anwendung::Anwendung()
+Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
+    : plattform_(plattform ? std::move(plattform) : std::make_unique<PosixPlattform>())
 {
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
@@ -28,7 +30,7 @@ Anwendung::Anwendung()
     nebenfenster_.push_back(neuesNebenfenster("TForm10", "Messwerte aufzeichnen"));
     nebenfenster_.push_back(neuesNebenfenster("TForm8", "Fahrten aufzeichnen"));
 
-    umgebung_ = std::make_unique<Umgebung>(Umgebung{scheduler_, *form2_, *form1_});
+    umgebung_ = std::make_unique<Umgebung>(Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_});
     kern_ = std::make_unique<Terminal>(*umgebung_);
     form1_->FormCreate(*kern_);
     komponentennamenVeroeffentlichen(form2_.get());

@@ -4,6 +4,8 @@
 #include "app/ui/QtScheduler.h"
 #include "app/ui/TForm1.h"
 #include "app/ui/TForm2.h"
+#include "link/ui/QtEmpfangswaechter.h"
+#include "platform/Plattform.h"
 
 #include <QDialog>
 
@@ -17,7 +19,8 @@ namespace qxr::ui {
 // GUI tests, so both see the same program.
 class Anwendung {
 public:
-    Anwendung();
+    // The real system's ports, unless a platform is given (tests).
+    explicit Anwendung(std::unique_ptr<Plattform> plattform = nullptr);
     ~Anwendung();
 
     TForm1& form1() { return *form1_; }
@@ -28,6 +31,8 @@ public:
 
 private:
     QtScheduler scheduler_;
+    std::unique_ptr<Plattform> plattform_;
+    QtEmpfangswaechter waechter_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::vector<std::unique_ptr<QDialog>> nebenfenster_;

@@ -278,7 +278,7 @@ void TForm1::FormCreate(Terminal& kern)
     auto* temp = memo(kern.Memo_Temp, "Memo_Temp", false, QRect(336, 2, 102, 24));
     temp->hide();
 
-    auto* par = StringGrid_ParErstellen(kern.parametersatz.StringGrid_Par, client_);
+    auto* par = StringGrid_ParErstellen(kern.Parameter.StringGrid_Par, client_);
     par->setGeometry(414, 184, 380, 352);
     par->hide();
 

@@ -1,0 +1,147 @@
+#include "link/Datensatzverkehr.h"
+
+#include "app/Terminal.h"
+
+#include <string>
+
+namespace qxr {
+
+namespace {
+constexpr int16_t kWiederholungen = 2;
+} // namespace
+
+Datensatzverkehr::Datensatzverkehr(Terminal& t) : t_(t)
+{
+    t_.IdleTimer_Rx.setOnTimer([this] { IdleTimer_RxTimer(); });
+}
+
+Datensatzverkehr::~Datensatzverkehr()
+{
+    // The watch would call into a loop that no longer exists.
+    if (waechter_)
+        waechter_->aus();
+}
+
+void Datensatzverkehr::BuchhaltungNullen()
+{
+    Wiederholungen = 0;
+    SatzSoll = 0;
+    SatzZaehler = 0;
+}
+
+bool Datensatzverkehr::PortBereit()
+{
+    if (t_.Port.PortOffen)
+        return true;
+    t_.Protokoll.Add("Port nicht geoeffnet !");
+    return false;
+}
+
+void Datensatzverkehr::wartendeVerwerfen()
+{
+    // A late answer to an earlier request must not pass for the answer to
+    // this one: clear the marker the read may have set.
+    t_.Port.PortLesen(AntwortDatensatz.data(), Datensatz::DirektLesenMax);
+    AntwortDatensatz[Datensatz::PosLaenge] = 0;
+}
+
+void Datensatzverkehr::PruefsummeSetzen()
+{
+    if (SendeDatensatz[Datensatz::PosLaenge] > Datensatz::LaengeMaxSende)
+        return;
+    SendeDatensatz[Datensatz::PosPruefsumme] = Pruefsumme(SendeDatensatz.data());
+}
+
+bool Datensatzverkehr::PruefsummeOk(const uint8_t* rahmen, size_t vorhanden)
+{
+    return PruefsummeGueltig(rahmen, vorhanden);
+}
+
+bool Datensatzverkehr::senden()
+{
+    const size_t laenge = SendeDatensatz[Datensatz::PosLaenge];
+    if (laenge > Datensatz::LaengeMaxSende)
+        return false;
+    return t_.Port.PortSchreiben(SendeDatensatz.data(), laenge + 1);
+}
+
+bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode)
+{
+    if (!PortBereit()) {
+        t_.Msg_PortNichtGeoeffnet();
+        return false;
+    }
+    if (laenge > Datensatz::LaengeMaxSende)
+        return false; // does not fit the send buffer
+    wartendeVerwerfen();
+    SendeDatensatz[Datensatz::PosStart] = Datensatz::StartRechner;
+    SendeDatensatz[Datensatz::PosLaenge] = laenge;
+    SendeDatensatz[Datensatz::PosPruefsumme] = 0;
+    SendeDatensatz[Datensatz::PosTyp] = typ;
+    SendeDatensatz[Datensatz::PosSubcode] = subcode;
+    PruefsummeSetzen();
+    SatzZaehler = 0;
+    Wiederholungen = kWiederholungen;
+    SatzSoll = static_cast<int16_t>(satzSoll);
+    if (senden())
+        t_.Protokoll.Add("Daten gesendet");
+    return true;
+}
+
+bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode)
+{
+    if (!PortBereit()) {
+        t_.Msg_PortNichtGeoeffnet();
+        return false;
+    }
+    if (SendeDatensatz[Datensatz::PosLaenge] > Datensatz::LaengeMaxSende)
+        return false;
+    wartendeVerwerfen();
+    SendeDatensatz[Datensatz::PosPruefsumme] = 0;
+    SendeDatensatz[Datensatz::PosTyp] = typ;
+    SendeDatensatz[Datensatz::PosSubcode] = subcode;
+    PruefsummeSetzen();
+    Wiederholungen = kWiederholungen;
+    if (senden())
+        t_.Protokoll.Add("Daten gesendet");
+    return true;
+}
+
+bool Datensatzverkehr::DatensatzWiederholen()
+{
+    return senden();
+}
+
+bool Datensatzverkehr::AntwortPruefen(int n)
+{
+    if (n <= 0) {
+        t_.Protokoll.Add("Keine Antwort vom Geraet");
+        return false;
+    }
+    if (n >= Datensatz::LaengeMin && PruefsummeOk(AntwortDatensatz.data(), static_cast<size_t>(n)))
+        return true;
+    t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Fehler in Datensatz");
+    return false;
+}
+
+uint8_t Datensatzverkehr::AntwortLaenge()
+{
+    const uint8_t n = AntwortDatensatz[Datensatz::PosLaenge];
+    AntwortDatensatz[Datensatz::PosLaenge] = 0;
+    return n;
+}
+
+bool Datensatzverkehr::AntwortVorhanden(int n)
+{
+    if (n <= 0) {
+        t_.Protokoll.Add("Keine Antwort vom Geraet");
+        return false;
+    }
+    if (n < Datensatz::LaengeMin) {
+        t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Fehler in Datensatz");
+        return false;
+    }
+    return true;
+}
+
+} // namespace qxr

@@ -1,0 +1,153 @@
+#include "app/Terminal.h"
+#include "link/Datensatzverkehr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace qxr {
+
+namespace {
+constexpr int kRxIntervall = 10;
+constexpr int kMesswertTimeOut = 333;
+} // namespace
+
+void Datensatzverkehr::IdleTimer_RxInit()
+{
+    t_.IdleTimer_Rx.stop();
+    t_.IdleTimer_Rx.setInterval(kRxIntervall);
+    EmpfangsAnzahl = 0;
+    EmpfangSynchron = false;
+    WaechterStellen();
+}
+
+void Datensatzverkehr::IdleTimer_RxEnable()
+{
+    if (!t_.IdleTimer_Rx.enabled()) {
+        EmpfangsAnzahl = 0;
+        t_.IdleTimer_Rx.start();
+    }
+    WaechterStellen();
+}
+
+void Datensatzverkehr::IdleTimer_RxDisable()
+{
+    t_.IdleTimer_Rx.stop();
+    WaechterStellen();
+}
+
+void Datensatzverkehr::WaechterStellen()
+{
+    const SerialPort* port = t_.Port.PortHandle;
+    const bool soll = t_.IdleTimer_Rx.enabled() && t_.Port.PortOffen && port && !port->verloren();
+    if (soll == (waechter_ != nullptr))
+        return;
+    if (soll) {
+        waechter_ = &t_.empfangswaechter();
+        waechter_->an(*t_.Port.PortHandle, [this] { IdleTimer_RxTimer(); });
+    } else {
+        waechter_->aus();
+        waechter_ = nullptr;
+    }
+}
+
+void Datensatzverkehr::IdleTimer_RxTimer()
+{
+    // A step that waits in a nested event loop must not let a second pass
+    // cut the buffer under the first.
+    if (schleifeLaeuft_ || !t_.Port.PortOffen)
+        return;
+    const int n = t_.Port.PortLesen(EmpfangsPuffer.data() + EmpfangsAnzahl,
+                                    EmpfangsPuffer.size() - static_cast<size_t>(EmpfangsAnzahl));
+    if (n <= 0)
+        return;
+    EmpfangsAnzahl += n;
+
+    schleifeLaeuft_ = true;
+    uint8_t* const puffer = EmpfangsPuffer.data();
+    for (;;) {
+        if (!EmpfangSynchron) {
+            uint8_t* const ende = puffer + EmpfangsAnzahl;
+            uint8_t* const start = std::find(puffer, ende, Datensatz::StartGeraet);
+            if (start != ende) {
+                if (start != puffer) {
+                    std::memmove(puffer, start, static_cast<size_t>(ende - start));
+                    EmpfangsAnzahl -= static_cast<int32_t>(start - puffer);
+                }
+                EmpfangSynchron = true;
+            } else {
+                EmpfangsAnzahl = 0;
+            }
+        }
+        if (!EmpfangSynchron || EmpfangsAnzahl < 3)
+            break;
+        const int laenge = puffer[Datensatz::PosLaenge];
+        if (laenge > Datensatz::LaengeMaxEmpfang) {
+            EmpfangsAnzahl = 0;
+            EmpfangSynchron = false;
+            t_.Protokoll.Add("Datensatz zu lang!");
+            break;
+        }
+        if (laenge >= EmpfangsAnzahl)
+            break; // the rest of the frame is still on the line
+
+        rahmenVerteilen(laenge);
+
+        // The consumer may have restarted the loop meanwhile, emptying it.
+        EmpfangSynchron = false;
+        const int32_t rest = EmpfangsAnzahl - (laenge + 1);
+        if (rest > 0)
+            std::memmove(puffer, puffer + laenge + 1, static_cast<size_t>(rest));
+        EmpfangsAnzahl = std::max(rest, 0);
+        if (EmpfangsAnzahl <= 0)
+            break;
+    }
+    schleifeLaeuft_ = false;
+}
+
+void Datensatzverkehr::rahmenVerteilen(int laenge)
+{
+    const uint8_t* rahmen = EmpfangsPuffer.data();
+    const size_t anzahl = static_cast<size_t>(laenge) + 1;
+    // The type byte counts only when it belongs to the frame.
+    const uint8_t typ = laenge >= static_cast<int>(Datensatz::PosTyp) ? rahmen[Datensatz::PosTyp] : 0;
+
+    if (!PruefsummeOk(rahmen, anzahl)) {
+        t_.Protokoll.Add("Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:" + std::to_string(typ));
+        return;
+    }
+    // Too short for a record: the step reports it.
+    if (laenge < Datensatz::LaengeMin) {
+        antwortUebergeben(laenge);
+        return;
+    }
+    switch (typ) {
+    case Satztyp::Leer:
+        return;
+    case Satztyp::Messwert:
+        std::memcpy(MesswertDatensatz.data(), rahmen, anzahl);
+        t_.Aufzeichnung.MesswertAufnahme();
+        if (t_.Aufzeichnung.AbrufLaeuft()) {
+            t_.IdleTimer_MesswertTimeOut.stop();
+            t_.IdleTimer_MesswertTimeOut.setInterval(kMesswertTimeOut);
+            t_.IdleTimer_MesswertTimeOut.start();
+        }
+        return;
+    default:
+        antwortUebergeben(laenge);
+        return;
+    }
+}
+
+void Datensatzverkehr::antwortUebergeben(int laenge)
+{
+    std::memcpy(AntwortDatensatz.data(), EmpfangsPuffer.data(), static_cast<size_t>(laenge) + 1);
+    if (!AntwortHandler)
+        return;
+    // The step may install its successor; run a copy so that it does not
+    // pull the running one from under itself.
+    const std::function<void()> schritt = AntwortHandler.schritt;
+    schritt();
+}
+
+} // namespace qxr

@@ -1,0 +1,161 @@
+#include "link/Portzugriff.h"
+
+#include "app/Terminal.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qxr {
+
+namespace {
+
+constexpr unsigned kHoechstePortNummer = 255;
+
+// Flags a read reports on their own; the bytes wait for the next read.
+bool einzelnerLeitungsfehler(uint32_t flags)
+{
+    using namespace Leitungsfehler;
+    for (uint32_t f : {EmpfangsUeberlauf, Overrun, Paritaet, Rahmen, Break, SendeVoll, DruckerZeit, EA,
+                       NichtGewaehlt, KeinPapier, Modus})
+        if (flags == f)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Portzugriff::Portzugriff(Terminal& t) : t_(t) {}
+
+void Portzugriff::Zuruecksetzen()
+{
+    if (PortHandle)
+        PortSchliessen();
+    PortHandle = nullptr;
+    PortNummer = 0;
+    PortOffen = false;
+}
+
+uint8_t Portzugriff::PortNummerAusText(std::string_view text)
+{
+    size_t anfang = text.size();
+    while (anfang > 0 && text[anfang - 1] >= '0' && text[anfang - 1] <= '9')
+        --anfang;
+    if (anfang == text.size())
+        return 0;
+    unsigned n = 0;
+    for (size_t i = anfang; i < text.size(); ++i) {
+        n = n * 10 + static_cast<unsigned>(text[i] - '0');
+        if (n > kHoechstePortNummer)
+            return 0;
+    }
+    return static_cast<uint8_t>(n);
+}
+
+bool Portzugriff::PortOeffnen(uint8_t n)
+{
+    SerialPort& port = t_.plattform().port();
+    geraet_ = t_.plattform().portDevice(n);
+    const bool ok = !geraet_.empty() && port.open(geraet_);
+    PortHandle = ok ? &port : nullptr;
+    verlustGemeldet_ = false;
+    if (!ok)
+        geraet_.clear();
+    t_.Verkehr.WaechterStellen();
+    return ok;
+}
+
+bool Portzugriff::PortKonfigurieren(uint32_t baud)
+{
+    return PortHandle && PortHandle->configure(baud);
+}
+
+bool Portzugriff::PortSchreiben(const uint8_t* puffer, size_t n)
+{
+    if (!PortHandle || n < 1 || n > 255)
+        return false;
+    const bool ok = PortHandle->write(puffer, n);
+    verlustPruefen();
+    return ok;
+}
+
+int Portzugriff::PortLesen(uint8_t* puffer, size_t max)
+{
+    if (!PortHandle)
+        return 0;
+    size_t wartend = 0;
+    const uint32_t fehler = PortHandle->clearErrors(wartend);
+    if (einzelnerLeitungsfehler(fehler)) {
+        t_.Protokoll.Add(" Fehler " + std::to_string(fehler));
+        return 0;
+    }
+    const size_t anzahl = std::min(wartend, max);
+    long gelesen = 0;
+    if (anzahl > 0)
+        gelesen = PortHandle->read(puffer, anzahl);
+    verlustPruefen();
+    return gelesen > 0 ? static_cast<int>(gelesen) : 0;
+}
+
+void Portzugriff::verlustPruefen()
+{
+    if (!PortHandle || verlustGemeldet_ || !PortHandle->verloren())
+        return;
+    // Once: the receive loop keeps ticking and would repeat it every 10 ms.
+    verlustGemeldet_ = true;
+    t_.Protokoll.Add("COM" + std::to_string(PortNummer) + " Verbindung verloren");
+    t_.Verkehr.WaechterStellen();
+}
+
+void Portzugriff::PortSchliessen()
+{
+    if (!PortHandle)
+        return;
+    SerialPort* port = PortHandle;
+    PortHandle = nullptr;
+    t_.Verkehr.WaechterStellen(); // before the descriptor goes
+    port->close();
+    geraet_.clear();
+}
+
+void Portzugriff::ComboBoxPortChange()
+{
+    t_.MenuInitFreigeben(false);
+    t_.Verkehr.IdleTimer_RxDisable();
+
+    const std::string text = t_.ComboBoxPort.Text();
+    const uint8_t n = PortNummerAusText(text);
+    if (n == 0) {
+        if (PortOffen)
+            PortSchliessen();
+        PortOffen = false;
+        PortNummer = 0;
+        t_.Protokoll.Add(text);
+        return;
+    }
+    if (n == PortNummer)
+        return;
+
+    if (PortOffen)
+        PortSchliessen();
+    PortNummer = n;
+    if (!PortOeffnen(n)) {
+        PortOffen = false;
+        PortNummer = 0;
+        t_.Protokoll.Add(text + " konnte nicht geoeffnet werden");
+        return;
+    }
+    PortKonfigurieren(Baudrate); // a refusal leaves the port usable as it is
+    PortOffen = true;
+    t_.Verkehr.SatzSoll = 0;
+    t_.Verkehr.SatzZaehler = 0;
+    t_.Protokoll.Add(text + " geoeffnet");
+    VerbindungspruefungStarten();
+}
+
+void Portzugriff::VerbindungspruefungStarten()
+{
+    // The connection check (request for parameter record 0, then the
+    // device number) hooks in here.
+}
+
+} // namespace qxr

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qxr {
+
+class SerialPort;
+class Terminal;
+
+// The one serial port the terminal drives: choosing it in the port box,
+// opening, configuring, writing, reading and closing. Knows nothing of
+// frames.
+class Portzugriff {
+public:
+    explicit Portzugriff(Terminal& t);
+    Portzugriff(const Portzugriff&) = delete;
+    Portzugriff& operator=(const Portzugriff&) = delete;
+
+    static constexpr uint32_t Baudrate = 115200;
+
+    SerialPort* PortHandle = nullptr; // the open port; null when none is open
+    uint16_t PortNummer = 0;          // n of COMn; 0 when none is open or the last open failed
+    bool PortOffen = false;           // open and configured
+
+    // Port state as at start, with nothing open.
+    void Zuruecksetzen();
+
+    bool PortOeffnen(uint8_t n);
+    bool PortKonfigurieren(uint32_t baud);
+    // n = 1..255; true when the driver took the bytes.
+    bool PortSchreiben(const uint8_t* puffer, size_t n);
+    // What has arrived, at most max bytes; 0 on a single line error flag
+    // (logged; the bytes stay for the next read).
+    int PortLesen(uint8_t* puffer, size_t max);
+    void PortSchliessen();
+
+    // The trailing decimal number of a port box text; 0 when there is none
+    // or it is above 255.
+    static uint8_t PortNummerAusText(std::string_view text);
+
+    void ComboBoxPortChange();
+
+    // Runs once a chosen port is open and configured: asks whether an
+    // inverter answers on it.
+    void VerbindungspruefungStarten();
+
+    // The device behind the open port (for display).
+    const std::string& PortGeraet() const { return geraet_; }
+
+private:
+    void verlustPruefen();
+
+    Terminal& t_;
+    std::string geraet_;
+    bool verlustGemeldet_ = false;
+};
+
+} // namespace qxr

@@ -1,0 +1,62 @@
+// Cutting frames must not allocate: the receive loop runs on every byte the
+// line brings. This binary counts every allocation while frames are cut.
+#include "link/Rahmen.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> zaehlen{false};
+std::atomic<long> allokationen{0};
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    if (zaehlen)
+        ++allokationen;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace qxr;
+
+TEST(Empfangsschleife, CutsFramesWithoutAllocating)
+{
+    test::TerminalUmgebung u;
+    u.mitOffenemPort();
+    Datensatzverkehr& v = u.t().Verkehr;
+    long antworten = 0;
+    v.AntwortHandler = {"Zaehler", [&] { ++antworten; }};
+    v.IdleTimer_RxEnable();
+
+    std::vector<uint8_t> strom;
+    for (int i = 0; i < 100; ++i) {
+        const auto m = test::geraeteRahmen(Satztyp::Messwert, 0, std::vector<uint8_t>(60, uint8_t(i)));
+        const auto a = test::geraeteRahmen(Satztyp::GeraeteTyp, 0, std::vector<uint8_t>(16, 'Q'));
+        const auto l = test::geraeteRahmen(Satztyp::Leer, 0);
+        strom.insert(strom.end(), m.begin(), m.end());
+        strom.insert(strom.end(), a.begin(), a.end());
+        strom.insert(strom.end(), l.begin(), l.end());
+    }
+    u.port.empfangen(strom);
+
+    zaehlen = true;
+    for (int i = 0; i < 200 && !u.port.eingang.empty(); ++i)
+        u.uhr.advance(10);
+    zaehlen = false;
+
+    EXPECT_TRUE(u.port.eingang.empty());
+    EXPECT_EQ(antworten, 100);
+    EXPECT_EQ(allokationen.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "link/Rahmen.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace qxr;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Zeilen = std::vector<std::string>;
+
+TEST(PortNummerAusText, TakesTheTrailingNumberUpTo255)
+{
+    struct Fall {
+        const char* text;
+        int n;
+    };
+    const Fall faelle[] = {
+        {"COM3", 3},      {"COM12", 12},     {"OFFLINE", 0}, {"COM300", 0},   {"COM255", 255},
+        {"COM256", 0},    {"COM", 0},        {"Bluetooth", 0}, {"", 0},        {"COM0", 0},
+        {"COM007", 7},    {"X1Y2", 2},       {"12", 12},     {"COM99999999999999999999", 0},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(Portzugriff::PortNummerAusText(f.text), f.n) << f.text;
+}
+
+struct Portwahl : ::testing::Test {
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    Portzugriff& p = t.Port;
+
+    void SetUp() override
+    {
+        u.plattform.portEintragen(2, "fake:COM2");
+        t.FormCreate();
+        ASSERT_EQ(t.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1", "COM2"}));
+        t.Protokoll.Clear();
+    }
+};
+
+TEST_F(Portwahl, OpensTheChosenPortAt115200AndLogsIt)
+{
+    u.hauptfenster.menuInit = true;
+    t.Verkehr.SatzSoll = 128;
+    t.Verkehr.SatzZaehler = 17;
+    ASSERT_TRUE(u.portWaehlen("COM1"));
+    EXPECT_TRUE(u.port.offen);
+    EXPECT_EQ(u.port.geraet, "fake:COM1");
+    EXPECT_EQ(u.port.baud, 115200u);
+    EXPECT_TRUE(p.PortOffen);
+    EXPECT_EQ(p.PortNummer, 1);
+    EXPECT_EQ(p.PortHandle, &u.port);
+    EXPECT_EQ(t.Verkehr.SatzSoll, 0);
+    EXPECT_EQ(t.Verkehr.SatzZaehler, 0);
+    EXPECT_FALSE(u.hauptfenster.menuInit);
+    EXPECT_EQ(u.protokoll(), Zeilen{"COM1 geoeffnet"});
+}
+
+TEST_F(Portwahl, ASettingTheDriverRefusesStillCountsAsOpen)
+{
+    u.port.konfigurierenOk = false;
+    u.portWaehlen("COM1");
+    EXPECT_TRUE(p.PortOffen);
+    EXPECT_EQ(u.protokoll(), Zeilen{"COM1 geoeffnet"});
+}
+
+TEST_F(Portwahl, TheSamePortAgainStaysOpenWithTheLoopStopped)
+{
+    u.portWaehlen("COM1");
+    t.Verkehr.IdleTimer_RxEnable();
+    t.Protokoll.Clear();
+    u.portWaehlen("COM1");
+    EXPECT_EQ(u.port.oeffnungen, 1);
+    EXPECT_EQ(u.port.schliessungen, 0);
+    EXPECT_TRUE(p.PortOffen);
+    EXPECT_FALSE(t.IdleTimer_Rx.enabled());
+    EXPECT_TRUE(u.protokoll().empty());
+}
+
+TEST_F(Portwahl, OfflineClosesAnOpenPort)
+{
+    u.portWaehlen("COM1");
+    t.Protokoll.Clear();
+    u.portWaehlen("OFFLINE");
+    EXPECT_FALSE(u.port.offen);
+    EXPECT_FALSE(p.PortOffen);
+    EXPECT_EQ(p.PortNummer, 0);
+    EXPECT_EQ(p.PortHandle, nullptr);
+    EXPECT_EQ(u.protokoll(), Zeilen{"OFFLINE"});
+}
+
+TEST_F(Portwahl, AnotherPortClosesTheFirst)
+{
+    u.portWaehlen("COM1");
+    u.portWaehlen("COM2");
+    EXPECT_EQ(u.port.schliessungen, 1);
+    EXPECT_EQ(u.port.geraet, "fake:COM2");
+    EXPECT_EQ(p.PortNummer, 2);
+    EXPECT_EQ(u.protokoll(), (Zeilen{"COM1 geoeffnet", "COM2 geoeffnet"}));
+}
+
+TEST_F(Portwahl, APortHeldElsewhereFailsAndChoosingItAgainRetries)
+{
+    u.plattform.belegt.insert("fake:COM1");
+    u.portWaehlen("COM1");
+    EXPECT_FALSE(p.PortOffen);
+    EXPECT_EQ(p.PortNummer, 0);
+    EXPECT_EQ(u.protokoll(), Zeilen{"COM1 konnte nicht geoeffnet werden"});
+
+    u.plattform.belegt.clear();
+    u.portWaehlen("COM1");
+    EXPECT_TRUE(p.PortOffen);
+    EXPECT_EQ(p.PortNummer, 1);
+    EXPECT_EQ(u.protokoll().back(), "COM1 geoeffnet");
+}
+
+TEST_F(Portwahl, ClosingTheWindowClosesTheOpenPortOnce)
+{
+    u.portWaehlen("COM1");
+    t.MenuItemBeendenClick(); // closes the port, then the window closes
+    EXPECT_EQ(u.port.schliessungen, 1);
+    EXPECT_FALSE(u.port.offen);
+    t.FormClose();
+    EXPECT_EQ(u.port.schliessungen, 1);
+}
+
+struct Lesen : ::testing::Test {
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    uint8_t puffer[128]{};
+
+    void SetUp() override { u.mitOffenemPort(); }
+};
+
+TEST_F(Lesen, ASingleLineErrorFlagIsLoggedAndTheBytesWait)
+{
+    const uint32_t einzeln[] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0100,
+                                0x0200, 0x0400, 0x0800, 0x1000, 0x8000};
+    for (uint32_t flag : einzeln) {
+        t.Protokoll.Clear();
+        u.port.empfangen({1, 2, 3});
+        u.port.fehlerMelden(flag);
+        EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0) << flag;
+        EXPECT_EQ(u.protokoll(), Zeilen{" Fehler " + std::to_string(flag)});
+        EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 3) << "the next read takes them";
+    }
+}
+
+TEST_F(Lesen, SeveralFlagsAtOnceOrAnUnlistedOneDoNotStopTheRead)
+{
+    for (uint32_t flags : {0x0004u | 0x0008u, 0x0001u | 0x0010u, 0x0020u}) {
+        t.Protokoll.Clear();
+        u.port.empfangen({9, 8});
+        u.port.fehlerMelden(flags);
+        EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 2) << flags;
+        EXPECT_TRUE(u.protokoll().empty());
+    }
+}
+
+TEST_F(Lesen, TakesNoMoreThanTheRoomAndLeavesTheRest)
+{
+    u.port.empfangen({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    EXPECT_EQ(t.Port.PortLesen(puffer, 4), 4);
+    EXPECT_EQ(Bytes(puffer, puffer + 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 6);
+    EXPECT_EQ(Bytes(puffer, puffer + 6), (Bytes{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0);
+}
+
+TEST_F(Lesen, WithoutAPortNothingIsReadOrWritten)
+{
+    u.portWaehlen("OFFLINE");
+    u.port.empfangen({1, 2});
+    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0);
+    const uint8_t b[] = {1};
+    EXPECT_FALSE(t.Port.PortSchreiben(b, 1));
+}
+
+TEST_F(Lesen, WritesOnlyOneTo255Bytes)
+{
+    const Bytes gross(256, 0x55);
+    EXPECT_FALSE(t.Port.PortSchreiben(gross.data(), 0));
+    EXPECT_FALSE(t.Port.PortSchreiben(gross.data(), 256));
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_TRUE(t.Port.PortSchreiben(gross.data(), 255));
+    EXPECT_EQ(u.port.abholen().size(), 255u);
+}
+
+TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
+{
+    t.Verkehr.IdleTimer_RxEnable();
+    u.port.trennen();
+    u.uhr.advance(10);
+    EXPECT_EQ(u.protokoll(), Zeilen{"COM1 Verbindung verloren"});
+    EXPECT_FALSE(u.waechter.aktiv) << "its descriptor is no longer watched";
+
+    u.uhr.advance(1000);
+    t.Protokoll.Clear();
+    EXPECT_TRUE(t.Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
+    EXPECT_TRUE(u.protokoll().empty()) << "nothing went out";
+    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0);
+    EXPECT_TRUE(t.Port.PortOffen) << "the user chooses another port";
+
+    // Choosing it again once it is back opens it anew.
+    u.portWaehlen("OFFLINE");
+    u.portWaehlen("COM1");
+    EXPECT_EQ(u.protokoll().back(), "COM1 geoeffnet");
+    t.Verkehr.IdleTimer_RxEnable();
+    EXPECT_TRUE(u.waechter.aktiv);
+}
+
+} // namespace

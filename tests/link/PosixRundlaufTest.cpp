@@ -1,0 +1,131 @@
+// The serial link on real pseudo-terminals: the port search over the port
+// links, the port choice and one request and answer through the POSIX port,
+// in real time.
+#include "link/Rahmen.h"
+#include "platform/PollLoop.h"
+#include "platform/PosixPlattform.h"
+#include "support/Fakes.h"
+#include "support/Pty.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+using namespace qxr;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct PosixLink : ::testing::Test {
+    fs::path tmp;
+    fs::path links;
+    test::Pty pty;
+    PollLoop loop;
+    test::FakeMeldungen meldungen;
+    test::FakeHauptfenster hauptfenster;
+    std::unique_ptr<PosixPlattform> plattform;
+    std::unique_ptr<Umgebung> umgebung;
+    std::unique_ptr<Terminal> t;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        std::random_device zufall;
+        tmp = fs::temp_directory_path() / ("qxr-link-" + std::to_string(zufall()) + std::to_string(zufall()));
+        // The links as the simulator makes them, in the user's directory.
+        ::setenv("XDG_CONFIG_HOME", tmp.c_str(), 1);
+        links = DeviceMap::defaultPortLinks();
+        fs::create_directories(links);
+        fs::create_symlink(pty.slave, links / "com7");
+        fs::create_symlink(tmp / "abgezogen", links / "com8");
+
+        // No kernel devices: only the links count here.
+        plattform = std::make_unique<PosixPlattform>(
+            DeviceMap::Paths{(tmp / "sys").string(), "/dev", DeviceMap::defaultPortLinks()});
+        umgebung = std::make_unique<Umgebung>(Umgebung{loop, meldungen, hauptfenster, *plattform, loop});
+        t = std::make_unique<Terminal>(*umgebung);
+        t->FormCreate();
+    }
+    void TearDown() override
+    {
+        t.reset();
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(tmp);
+    }
+    int zeile(const std::string& text) const
+    {
+        const auto& z = t->Protokoll.Lines();
+        return static_cast<int>(std::find(z.begin(), z.end(), text) - z.begin());
+    }
+    bool hat(const std::string& text) const { return zeile(text) < t->Protokoll.Count(); }
+};
+
+TEST_F(PosixLink, TheSearchOffersALinkedPseudoTerminalAndTracesAMissingDevice)
+{
+    EXPECT_EQ(t->Protokoll.Zeile(0).rfind("OS:", 0), 0u);
+    EXPECT_TRUE(hat("10:PortnameFound:COM7"));
+    EXPECT_TRUE(hat("11:PortnameOK: COM7"));
+    EXPECT_EQ(zeile("11:PortnameOK: COM7"), zeile("10:PortnameFound:COM7") + 1);
+    EXPECT_TRUE(hat("10:PortnameFound:COM8"));
+    EXPECT_TRUE(hat("12:nicht verfuegbar: COM8"));
+    EXPECT_EQ(t->ComboBoxPort.Items(), (std::vector<std::string>{"OFFLINE", "COM7"}));
+    EXPECT_EQ(t->ComboBoxPort.Hinweis(1), pty.slave);
+    EXPECT_EQ(t->Protokoll.Lines().back(), "OFFLINE");
+}
+
+TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
+{
+    t->ComboBoxPort.SetItemIndex(1);
+    t->ComboBoxPortChange();
+    ASSERT_EQ(t->Protokoll.Lines().back(), "COM7 geoeffnet");
+    ASSERT_TRUE(t->Port.PortOffen);
+
+    Datensatzverkehr& v = t->Verkehr;
+    Bytes erhalten;
+    v.AntwortHandler = {"Test", [&] {
+                            erhalten.assign(v.AntwortDatensatz.begin(),
+                                            v.AntwortDatensatz.begin() + v.AntwortDatensatz[1] + 1);
+                        }};
+    ASSERT_TRUE(v.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
+    v.IdleTimer_RxEnable();
+    EXPECT_EQ(pty.lesen(5), (Bytes{0x43, 0x04, 0x0C, 0xF0, 0x00}));
+    EXPECT_TRUE(loop.watching());
+
+    const Bytes antwort = test::geraeteRahmen(0xF0, 0x00, Bytes(16, 'Q'));
+    ASSERT_TRUE(pty.schreiben(antwort));
+    EXPECT_TRUE(loop.runUntil([&] { return !erhalten.empty(); }, 2000));
+    EXPECT_EQ(erhalten, antwort);
+
+    // Once the whole answer is with the driver, one pass hands it over.
+    erhalten.clear();
+    const Bytes zweite = test::geraeteRahmen(0xE4, 'G', Bytes(16, '4'));
+    ASSERT_TRUE(pty.schreiben(zweite));
+    size_t wartend = 0;
+    for (int i = 0; i < 100 && wartend < zweite.size(); ++i) {
+        test::lesbar(plattform->port().descriptor(), 20);
+        plattform->port().clearErrors(wartend);
+    }
+    ASSERT_EQ(wartend, zweite.size());
+    v.IdleTimer_RxTimer();
+    EXPECT_EQ(erhalten, zweite);
+}
+
+TEST_F(PosixLink, APulledDeviceEndsInOneLineAndNoSpinning)
+{
+    t->ComboBoxPort.SetItemIndex(1);
+    t->ComboBoxPortChange();
+    t->Verkehr.IdleTimer_RxEnable();
+    pty.schliessen();
+    loop.runFor(60);
+    EXPECT_EQ(t->Protokoll.Lines().back(), "COM7 Verbindung verloren");
+    EXPECT_FALSE(loop.watching());
+    t->Protokoll.Clear();
+    EXPECT_TRUE(t->Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
+    loop.runFor(40);
+    EXPECT_TRUE(t->Protokoll.Lines().empty()) << "nothing sent, nothing more said";
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "support/FakeLink.h"
+
+#include <algorithm>
+
+namespace qxr::test {
+
+bool FakeSerialPort::open(const std::string& g)
+{
+    close();
+    if (oeffenbar && !oeffenbar(g))
+        return false;
+    offen = true;
+    weg = false;
+    geraet = g;
+    ++oeffnungen;
+    return true;
+}
+
+bool FakeSerialPort::configure(uint32_t b)
+{
+    if (!offen)
+        return false;
+    baud = b;
+    return konfigurierenOk;
+}
+
+bool FakeSerialPort::write(const uint8_t* daten, size_t n)
+{
+    if (!offen || weg || !schreibenOk)
+        return false;
+    gesendet.insert(gesendet.end(), daten, daten + n);
+    return true;
+}
+
+uint32_t FakeSerialPort::clearErrors(size_t& wartend)
+{
+    wartend = offen && !weg ? eingang.size() : 0;
+    const uint32_t f = fehler;
+    fehler = 0;
+    return f;
+}
+
+long FakeSerialPort::read(uint8_t* ziel, size_t n)
+{
+    if (!offen)
+        return -1;
+    ++lesevorgaenge;
+    if (weg)
+        return 0;
+    const size_t k = std::min(n, eingang.size());
+    std::copy_n(eingang.begin(), k, ziel);
+    eingang.erase(eingang.begin(), eingang.begin() + static_cast<long>(k));
+    return static_cast<long>(k);
+}
+
+void FakeSerialPort::close()
+{
+    if (!offen)
+        return;
+    offen = false;
+    eingang.clear();
+    ++schliessungen;
+}
+
+void FakeSerialPort::empfangen(const std::vector<uint8_t>& bytes)
+{
+    eingang.insert(eingang.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> FakeSerialPort::abholen()
+{
+    std::vector<uint8_t> out;
+    out.swap(gesendet);
+    return out;
+}
+
+bool FakePlattform::osVersion(OsVersion& v)
+{
+    if (!versionOk)
+        return false;
+    v = version;
+    return true;
+}
+
+std::string FakePlattform::portDevice(unsigned n)
+{
+    auto it = geraete.find(n);
+    return it == geraete.end() ? std::string() : it->second;
+}
+
+std::unique_ptr<SerialPort> FakePlattform::newPort()
+{
+    ++proben;
+    auto p = std::make_unique<FakeSerialPort>();
+    p->oeffenbar = [this](const std::string& g) { return oeffenbar(g); };
+    return p;
+}
+
+void FakePlattform::portEintragen(unsigned n, const std::string& geraet)
+{
+    reg.setString("\\hardware\\devicemap\\serialcomm", geraet, "COM" + std::to_string(n));
+    geraete[n] = geraet;
+}
+
+bool FakePlattform::oeffenbar(const std::string& geraet) const
+{
+    return !geraet.empty() && !fehlend.count(geraet) && !belegt.count(geraet);
+}
+
+void FakeEmpfangswaechter::an(SerialPort& p, std::function<void()> melder)
+{
+    aktiv = true;
+    port = &p;
+    ++angeschaltet;
+    if (weiter)
+        weiter->an(p, melder);
+    melder_ = std::move(melder);
+}
+
+void FakeEmpfangswaechter::aus()
+{
+    aktiv = false;
+    port = nullptr;
+    ++ausgeschaltet;
+    melder_ = nullptr;
+    if (weiter)
+        weiter->aus();
+}
+
+void FakeEmpfangswaechter::melden()
+{
+    if (aktiv && melder_) {
+        auto m = melder_;
+        m();
+    }
+}
+
+} // namespace qxr::test
