@@ -50,6 +50,7 @@ void Terminal::FormCreate()
     System.Clear();
     Protokoll.Clear();
 
+    Geraetedaten.leeren();
     Verkehr.BuchhaltungNullen();
     Port.Zuruecksetzen();
 

@@ -3,6 +3,7 @@
 #include "app/ComboBox.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
+#include "device/Geraetedaten.h"
 #include "link/Datensatzverkehr.h"
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
@@ -87,6 +88,7 @@ public:
     Datensatzverkehr Verkehr;  // records, request bookkeeping, receive loop
     Schnittstellensuche Suche; // ports offered in the port box
     // device:
+    Geraetetexte Geraetedaten; // who the connected inverter is
     // parameters:
     Parametersatz Parameter{*this};
     // measurement:
