@@ -16,6 +16,8 @@ Terminal::Terminal(Umgebung& umgebung)
       Port(*this),
       Verkehr(*this),
       Suche(*this),
+      Verbindung(*this),
+      Identifikation(*this),
       Aufzeichnung(*this),
       umgebung_(umgebung)
 {
@@ -152,7 +154,7 @@ void Terminal::MenuItem_EreignlogLoeschenClick() {}
 void Terminal::MenuItem_EreignislogFensterClrClick() {}
 void Terminal::EreignislogLadenClick() {}
 void Terminal::MenuItem_EreignlogSpeichernClick() {}
-void Terminal::MenuItem_RdGerClick() {}
+void Terminal::MenuItem_RdGerClick() { Identifikation.MenuItem_RdGerClick(); }
 void Terminal::MenuItem_WrBetrClick() {}
 void Terminal::MenuItem_WrAnlNrClick() {}
 void Terminal::MenuItem_WRKommClick() {}

@@ -4,9 +4,11 @@
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
 #include "device/Geraetedaten.h"
+#include "device/Geraeteidentifikation.h"
 #include "link/Datensatzverkehr.h"
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
+#include "link/Verbindungspruefung.h"
 #include "measurement/Fahrtaufzeichnung.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
@@ -87,8 +89,10 @@ public:
     Portzugriff Port;          // port state and access, port box handler
     Datensatzverkehr Verkehr;  // records, request bookkeeping, receive loop
     Schnittstellensuche Suche; // ports offered in the port box
+    Verbindungspruefung Verbindung; // does an inverter answer on the chosen port
     // device:
     Geraetetexte Geraetedaten; // who the connected inverter is
+    Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
     // parameters:
     Parametersatz Parameter{*this};
     // measurement:

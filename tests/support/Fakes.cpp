@@ -70,6 +70,9 @@ void TerminalUmgebung::mitOffenemPort()
 {
     t().FormCreate();
     portWaehlen("COM1");
+    // The connection check the choice started would read and write.
+    t().IdleTimer_Ack.stop();
+    t().IdleTimer_AckNrChk.stop();
     t().Protokoll.Clear();
     port.abholen();
 }

@@ -65,8 +65,9 @@ struct TerminalUmgebung {
     // Selects the port box item of that text and runs the port choice;
     // false when there is no such item.
     bool portWaehlen(std::string_view text);
-    // FormCreate, then COM1 chosen; clears the protocol log and what was
-    // written, so a test starts with an open port and nothing else.
+    // FormCreate, then COM1 chosen; stops the connection check the choice
+    // started and clears the protocol log and what was written, so a test
+    // starts with an open port and nothing else.
     void mitOffenemPort();
     // Bytes arrive from the device: queued, and the watch runs the receive
     // loop when it is armed.
