@@ -92,7 +92,11 @@ void Umrichter::trace(char richtung, const uint8_t* r, size_t n, int64_t t, std:
 
 void Umrichter::empfange(const uint8_t* daten, size_t n, int64_t tUs)
 {
-    tUs = std::max(tUs, jetztUs_);
+    // A request may have arrived a little before the time the device has
+    // already been run to (a caller that reads on a coarser clock); it is
+    // handled at its own time, and its answer queues behind what is on the line.
+    tUs = std::max(tUs, letzteAnfrageUs_);
+    letzteAnfrageUs_ = tUs;
     laufeBis(tUs);
     leser_.hinzu(daten, n, tUs, [&](const uint8_t* r, size_t len, bool ok) {
         if (auflegezeitUs_ >= 0)

@@ -93,6 +93,7 @@ private:
     Protokoll protokoll_;
 
     int64_t jetztUs_ = 0;
+    int64_t letzteAnfrageUs_ = 0;
     int64_t letzteAnkunftUs_ = 0;
     int64_t auflegezeitUs_ = -1;
     bool alteVersion_ = false;

@@ -172,8 +172,8 @@ TEST_F(Strecke, ParameterReadRunsAtLineSpeed)
     schreibe(anfrage(0x83, 0x00, {0, 0}));
     ASSERT_TRUE(uhr.advanceUntil([&] { return n == 128; }, 5000));
     const double leitungMs = 128.0 * (7 + 45) * 10 / 115200 * 1000;
-    EXPECT_NEAR(static_cast<double>(uhr.now()), leitungMs, leitungMs * 0.03);
     EXPECT_GE(static_cast<double>(uhr.now()), leitungMs);
+    EXPECT_LE(static_cast<double>(uhr.now()), leitungMs * 1.005);
 }
 
 TEST_F(Strecke, FullReceiveQueueLosesBytesAndSaysSo)
