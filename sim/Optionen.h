@@ -73,13 +73,6 @@ struct Stoerungen {
     int stummAbParameter = -1;     // parameter reads and writes from this number on get no answer
     int auflegenNachAntworten = 0; // the device hangs up after n answers
     int fuellsatzVorJederKten = 0; // an '=' frame before every k-th answer
-
-    bool aktiv() const
-    {
-        return verwerfenJedeK > 0 || pruefsummeJedeK > 0 || muellBytes > 0 || stueckBytes > 0 ||
-               verspaetungMs > 0 || stummAbParameter >= 0 || auflegenNachAntworten > 0 ||
-               fuellsatzVorJederKten > 0;
-    }
 };
 
 } // namespace qxr::sim

@@ -53,7 +53,6 @@ public:
     using Ausgabe = std::function<void(const uint8_t* rahmen, size_t n, bool pruefsummeOk)>;
 
     void hinzu(const uint8_t* daten, size_t n, int64_t zeitUs, const Ausgabe& ausgabe);
-    void zuruecksetzen() { n_ = 0; }
     // Bytes thrown away so far (outside frames).
     uint64_t verworfen() const { return verworfen_; }
 

@@ -6,6 +6,25 @@
 
 namespace qxr::sim {
 
+void Sendeleitung::Byteschlange::hinten(const Byte& b)
+{
+    if (anzahl_ == puffer_.size()) {
+        std::vector<Byte> neu(std::max<size_t>(256, 2 * puffer_.size()));
+        for (size_t i = 0; i < anzahl_; ++i)
+            neu[i] = puffer_[(kopf_ + i) % puffer_.size()];
+        puffer_.swap(neu);
+        kopf_ = 0;
+    }
+    puffer_[(kopf_ + anzahl_) % puffer_.size()] = b;
+    ++anzahl_;
+}
+
+void Sendeleitung::Byteschlange::vorneWeg()
+{
+    kopf_ = (kopf_ + 1) % puffer_.size();
+    --anzahl_;
+}
+
 void Sendeleitung::sende(const uint8_t* rahmen, size_t n, int64_t bereitUs)
 {
     Rahmen r;
@@ -46,7 +65,7 @@ void Sendeleitung::beginne(const Rahmen& r)
         }
         ++imStueck;
         zeit = takt_ ? start + dauerUs(imStueck) : start;
-        unterwegs_.push_back({zeit, r.b[i]});
+        unterwegs_.hinten({zeit, r.b[i]});
     }
     frei_ = zeit;
 }
@@ -55,7 +74,7 @@ void Sendeleitung::laufeBis(int64_t tUs)
 {
     while (!wartend_.empty() && std::max(wartend_.front().bereit, frei_) <= tUs) {
         const Rahmen r = wartend_.front();
-        wartend_.pop_front();
+        wartend_.erase(wartend_.begin());
         beginne(r);
     }
 }
@@ -63,27 +82,21 @@ void Sendeleitung::laufeBis(int64_t tUs)
 bool Sendeleitung::entnimm(int64_t tUs, uint8_t& byte, int64_t& ankunftUs)
 {
     laufeBis(tUs);
-    if (unterwegs_.empty() || unterwegs_.front().zeit > tUs)
+    if (unterwegs_.leer() || unterwegs_.vorne().zeit > tUs)
         return false;
-    byte = unterwegs_.front().wert;
-    ankunftUs = unterwegs_.front().zeit;
-    unterwegs_.pop_front();
+    byte = unterwegs_.vorne().wert;
+    ankunftUs = unterwegs_.vorne().zeit;
+    unterwegs_.vorneWeg();
     return true;
 }
 
 int64_t Sendeleitung::naechsteZeit() const
 {
-    if (!unterwegs_.empty())
-        return unterwegs_.front().zeit;
+    if (!unterwegs_.leer())
+        return unterwegs_.vorne().zeit;
     if (!wartend_.empty())
         return std::max(wartend_.front().bereit, frei_) + (takt_ ? dauerUs(1) : 0);
     return INT64_MAX;
-}
-
-void Sendeleitung::verwerfen()
-{
-    unterwegs_.clear();
-    wartend_.clear();
 }
 
 } // namespace qxr::sim

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <random>
+#include <vector>
 
 namespace qxr::sim {
 
@@ -34,11 +34,8 @@ public:
     int64_t frei() const { return frei_; }
     // Arrival time of the next byte, or INT64_MAX when nothing is waiting.
     int64_t naechsteZeit() const;
-    bool leer() const { return unterwegs_.empty() && wartend_.empty(); }
     // Starts everything still waiting (nothing more will come).
     void allesSenden() { laufeBis(INT64_MAX); }
-    // Drops everything not yet arrived.
-    void verwerfen();
 
     // Line time of n bytes in microseconds, rounded up.
     static int64_t dauerUs(int64_t n) { return (n * 1'000'000 + BytesProSekunde - 1) / BytesProSekunde; }
@@ -55,13 +52,29 @@ private:
         uint8_t wert;
     };
 
+    // Bytes on their way, first in first out. Grows to the most ever
+    // waiting and keeps that room, so a steady stream allocates nothing.
+    class Byteschlange {
+    public:
+        bool leer() const { return anzahl_ == 0; }
+        const Byte& vorne() const { return puffer_[kopf_]; }
+        void hinten(const Byte& b);
+        void vorneWeg();
+        void leeren() { kopf_ = anzahl_ = 0; }
+
+    private:
+        std::vector<Byte> puffer_;
+        size_t kopf_ = 0;
+        size_t anzahl_ = 0;
+    };
+
     void beginne(const Rahmen& r);
 
     bool takt_;
     std::mt19937 rng_;
     Stoerungen stoerungen_;
-    std::deque<Rahmen> wartend_; // by ready time, then by order of sending
-    std::deque<Byte> unterwegs_;
+    std::vector<Rahmen> wartend_; // by ready time, then by order of sending
+    Byteschlange unterwegs_;
     int64_t frei_ = 0;
     uint64_t folge_ = 0;
 };

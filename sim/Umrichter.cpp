@@ -65,11 +65,6 @@ void Umrichter::setStoerungen(const Stoerungen& s)
     leitung_.setStoerungen(s);
 }
 
-Datum Umrichter::uhrzeit() const
-{
-    return datumAus(minutenAus(opt_.startDatum) + jetztUs_ / 60'000'000);
-}
-
 int Umrichter::textIndex(uint8_t code) const
 {
     for (int i = 0; i < static_cast<int>(std::size(TextCodes)); ++i)

@@ -63,7 +63,6 @@ public:
     // The 16 bytes the device holds under a text code ('G', 'V', 'N', 'K', 'A', 'C').
     std::string text(uint8_t code) const;
     int antworten() const { return antworten_; }
-    Datum uhrzeit() const;
 
 private:
     void bearbeite(const uint8_t* r, size_t n, int64_t t);
