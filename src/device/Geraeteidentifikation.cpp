@@ -18,8 +18,8 @@ constexpr uint8_t kLaengeAnfrage = 4;
 constexpr uint8_t kLaengeMessAnfrage = 5;
 
 // Where the answers keep what the chain reads.
-constexpr size_t kTextAnfang = Datensatz::PosDaten; // bytes 5..20
-constexpr size_t kTextLaenge = 16;
+constexpr size_t kTextAnfang = Geraetetexte::kTextAnfang; // bytes 5..20
+constexpr size_t kTextLaenge = Geraetetexte::kTextLaenge;
 constexpr size_t kTypAnzeige = 8;       // device type line: bytes 5..12
 constexpr size_t kVersionText = 8;      // versions in text form: bytes 5..12
 constexpr size_t kEEVersionAnfang = 13; // bytes 13..16
