@@ -29,9 +29,10 @@ inline constexpr std::string_view kTagParameterEnde = "</Parameter>";
 inline constexpr std::string_view kDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
 inline constexpr std::string_view kDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Parameterdatei!";
 
-// A parameter file of 128 lines is some 13 KB; a file beyond this is no
-// parameter file and is refused before it could flood the memo.
-inline constexpr std::size_t kParDateiMaxBytes = 4u * 1024u * 1024u;
+// A parameter file of 128 lines is some 13 KB; a file beyond this (80
+// times that) is no parameter file and is refused before it could hold up
+// the memo's view (a single line of 1 MiB takes it some 0.4 s to lay out).
+inline constexpr std::size_t kParDateiMaxBytes = 1024u * 1024u;
 
 // Where the parameter section of a file's lines lies.
 struct ParameterAbschnitt {
