@@ -68,8 +68,8 @@ std::string Dateinummer::DateiVorschlag()
     return DateinameBereinigen(name);
 }
 
-std::optional<std::filesystem::path> Dateinummer::SpeichernDialog(std::string_view titel, std::string_view filter,
-                                                                  std::string_view endung)
+std::optional<std::filesystem::path>
+Dateinummer::SpeichernDialog(std::string_view titel, std::string_view filter, std::string_view endung)
 {
     const std::string vorschlag = DateiVorschlag();
     auto pfad = t_.dateidialoge().DateiSpeichern(titel, filter, vorschlag, endung);

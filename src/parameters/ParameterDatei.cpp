@@ -51,7 +51,9 @@ std::string ParameterDatei::ParameterSatz2String(int r) const
     const Parametersatz& p = t_.Parameter;
     const StringGrid& g = p.StringGrid_Par;
     const uint16_t a = p.Attribut(r);
-    const auto roh = [&](int spalte, int breite) { return Roh2Text(p.ZellenWert(spalte, r).wert, a, breite); };
+    const auto roh = [&](int spalte, int breite) {
+        return Roh2Text(p.ZellenWert(spalte, r).wert, a, breite);
+    };
 
     const std::string nummer = std::to_string(r - 1);
     std::string zeile = "   ";

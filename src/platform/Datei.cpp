@@ -22,8 +22,7 @@ DateiGeschrieben fehler(int e)
 }
 
 // Retries a call interrupted by a signal.
-template <typename F>
-auto ohneUnterbrechung(F f)
+template <typename F> auto ohneUnterbrechung(F f)
 {
     decltype(f()) r;
     do
@@ -54,7 +53,7 @@ bool allesSchreiben(int fd, std::string_view inhalt)
 // link leads nowhere.
 std::filesystem::path linkZiel(const std::filesystem::path& pfad)
 {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(pfad.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return pfad;
     char* echt = ::realpath(pfad.c_str(), nullptr);
@@ -101,7 +100,7 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
 {
     const std::filesystem::path ziel = linkZiel(pfad);
 
-    struct stat alt{};
+    struct stat alt {};
     const bool vorhanden = ::stat(ziel.c_str(), &alt) == 0;
     if (vorhanden) {
         if (S_ISDIR(alt.st_mode))
@@ -165,10 +164,11 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
 DateiGelesen DateiLesen(const std::filesystem::path& pfad, std::size_t hoechstens)
 {
     DateiGelesen g;
-    struct stat st{};
+    struct stat st {};
     if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return g;
-    const int fd = ohneUnterbrechung([&] { return ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    const int fd =
+        ohneUnterbrechung([&] { return ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0)
         return g;
     // Replaced by something else between the look and the open.

@@ -23,9 +23,9 @@ struct DateiGeschrieben {
 DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_view inhalt);
 
 struct DateiGelesen {
-    bool ok = false;     // false: missing, not a regular file, or unreadable
-    std::string inhalt;  // at most the bytes asked for, from the start
-    bool mehr = false;   // the file holds more than that
+    bool ok = false;    // false: missing, not a regular file, or unreadable
+    std::string inhalt; // at most the bytes asked for, from the start
+    bool mehr = false;  // the file holds more than that
 };
 
 // Reads at most hoechstens bytes from the start of a regular file. Anything

@@ -1,4 +1,5 @@
 #include "app/Dateinummer.h"
+
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ TEST(Dateinummer, NextNumberHasAtLeastFourDigits)
     Dateinummer& d = u.t().Dateien;
     EXPECT_EQ(d.DateiNummer, 0);
     const std::pair<int16_t, const char*> faelle[] = {
-        {0, "0001"}, {8, "0009"}, {998, "0999"}, {9998, "9999"}, {12344, "12345"}, {32767, "-32768"}, {-6, "-0005"},
+        {0, "0001"},      {8, "0009"},       {998, "0999"}, {9998, "9999"},
+        {12344, "12345"}, {32767, "-32768"}, {-6, "-0005"},
     };
     for (const auto& [vorher, text] : faelle) {
         d.DateiNummer = vorher;
@@ -68,7 +70,8 @@ TEST(Dateinummer, ProposalFromDeviceNumberOrDate)
 
 TEST(Dateinummer, CleanedNamesAndDates)
 {
-    EXPECT_EQ(DateinameBereinigen("az AZ 09 #$%&-+_ ./\\:*?\"<>|\t\xE4\xDF"), "az_AZ_09_#$%&-+_______________");
+    EXPECT_EQ(DateinameBereinigen("az AZ 09 #$%&-+_ ./\\:*?\"<>|\t\xE4\xDF"),
+              "az_AZ_09_#$%&-+_______________");
     EXPECT_EQ(DatumText({2013, 5, 17}), "20130517");
     EXPECT_EQ(DatumText({987, 1, 2}), "09870102");
 }

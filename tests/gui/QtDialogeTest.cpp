@@ -1,17 +1,18 @@
+#include "app/ui/Anwendung.h"
 #include "app/ui/QtDialoge.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -23,8 +24,7 @@ namespace {
 // kind as soon as it is up; the dialogs run their own event loops.
 class Bediener {
 public:
-    template <typename T>
-    void dann(std::function<void(T*)> schritt)
+    template <typename T> void dann(std::function<void(T*)> schritt)
     {
         schritte_.push_back([schritt]() {
             auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -174,6 +174,40 @@ TEST_F(QtDialogeTest, OpenDialogReturnsTheChosenFile)
     EXPECT_EQ(dialoge.DateiOeffnen("Parameter laden", "qxp; qxm|*.qxp; *.qxm|(alle)|*.*", "", ".qxp"),
               ordner / "satz.qxp");
     EXPECT_EQ(titel, QStringLiteral("Parameter laden"));
+}
+
+// The program's menu reaches the dialogs: save the (empty) set, open it.
+TEST_F(QtDialogeTest, MenuSavesAndReadsThroughTheDialogs)
+{
+    qxr::ui::Anwendung app;
+    auto aktion = [&](const char* name) { return app.form1().findChild<QAction*>(QString::fromLatin1(name)); };
+    ASSERT_NE(aktion("MenuItem_ParSichern"), nullptr);
+
+    Bediener b;
+    QString vorschlag;
+    b.dann<QFileDialog>([&](QFileDialog* d) {
+        vorschlag = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        tippen(QStringLiteral("satz"))(d);
+    });
+    b.dann<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Parameter laden"));
+        tippen(QStringLiteral("satz"))(d);
+    });
+    b.start();
+    aktion("MenuItem_ParSichern")->trigger();
+    EXPECT_TRUE(vorschlag.startsWith(QStringLiteral("qxr-"))) << vorschlag.toStdString();
+    EXPECT_TRUE(vorschlag.endsWith(QStringLiteral("--0001"))) << vorschlag.toStdString();
+    std::ifstream f(ordner / "satz.qxp", std::ios::binary);
+    std::string anfang(21, '\0');
+    f.read(anfang.data(), 21);
+    EXPECT_EQ(anfang, "<Geraet>\r\n</Geraet>\r\n");
+
+    aktion("MenuItemParLesen")->trigger();
+    EXPECT_TRUE(b.fertig());
+    EXPECT_EQ(app.kern().Parameter2.Count(), 4 + 1 + 128 + 1);
+    auto* memo = app.form1().findChild<QPlainTextEdit*>(QStringLiteral("Parameter2"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->blockCount(), 134);
 }
 
 } // namespace

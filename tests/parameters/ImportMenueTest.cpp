@@ -2,10 +2,9 @@
 #include "parameters/Parametersatz.h"
 #include "support/Fakes.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -169,8 +168,8 @@ TEST_F(ImportMenue, Image512TakenOverIntoAGridReadFromTheInverter)
     EXPECT_EQ(g().Cells(par::kWertM3, r103), "0x0060");
     EXPECT_EQ(g().Cells(par::kMarke, r103), "1");
 
-    EXPECT_EQ(g().Cells(par::kWert, 1), "6");   // P_Nenn 55 in tenths
-    EXPECT_EQ(g().Cells(par::kWert, 32), "2");  // Kalibriermodus
+    EXPECT_EQ(g().Cells(par::kWert, 1), "6");  // P_Nenn 55 in tenths
+    EXPECT_EQ(g().Cells(par::kWert, 32), "2"); // Kalibriermodus
     EXPECT_EQ(g().Cells(par::kName, 1), "Gelesen         ");
 }
 

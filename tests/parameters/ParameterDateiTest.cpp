@@ -1,12 +1,12 @@
 #include "parameters/ParameterDatei.h"
+
 #include "parameters/Parametersatz.h"
 #include "support/Fakes.h"
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -68,15 +68,17 @@ protected:
     void kleinerSatz()
     {
         gelesen(0, "P_Nenn          ", 550, "kW    ", 0x8102, 0, 65535, 100);
-        gelesen(1, "Drehzahl-Offset ", static_cast<uint16_t>(-125), "U/min ", 0x8901, static_cast<uint16_t>(-1000),
-                1000, 0);
+        gelesen(1, "Drehzahl-Offset ", static_cast<uint16_t>(-125), "U/min ", 0x8901,
+                static_cast<uint16_t>(-1000), 1000, 0);
         gelesen(2, "Invertierungen  ", 0x0021, "      ", 0xA100);
         gelesen(3, "Erregerflu\xDF     ", 300, "\xB5Vs   ", 0xB100, 0, 999, 250);
         gelesen(4, "Freigaben       ", 5, "      ", 0x9100);
-        t().System.SetLines({"Bedienprogramm-Version: V01.26", "Geraetetyp: QXR-400 ",
-                             "Geraete-Nr: 4711            "});
+        t().System.SetLines(
+            {"Bedienprogramm-Version: V01.26", "Geraetetyp: QXR-400 ", "Geraete-Nr: 4711            "});
         t().Geraetedaten[Geraetetexte::kGeraeteNr] = "4711            ";
-        t().Info.SetLines({"Anlage Gr\xFCnstra\xDF" "e 5", "", "\xC4nderung: Motor getauscht, 450 \x80"});
+        t().Info.SetLines({"Anlage Gr\xFCnstra\xDF"
+                           "e 5",
+                           "", "\xC4nderung: Motor getauscht, 450 \x80"});
     }
 
     std::vector<Zeilen> gitter()
@@ -110,25 +112,29 @@ TEST_F(ParameterDateiTest, LineOfARow)
 {
     gelesen(0, "P_Nenn          ", 550, "kW    ", 0x8102, 0, 65535, 100);
     // Written out from its description, field by field.
-    const std::string nenn = "   " + std::string("P_Nenn") + std::string(10, ' ') + ": P" + "_____" + "0" + " =" +
-                             std::string(5, ' ') + "550" + "  " + "kW" + std::string(4, ' ') + "  Atr=" + "0x8102" +
-                             "  Min=" + std::string(5, ' ') + "0" + "  Max=" + " " + "65535" + "  Def=" +
-                             std::string(3, ' ') + "100";
+    const std::string nenn = "   " + std::string("P_Nenn") + std::string(10, ' ') + ": P" + "_____" + "0" +
+                             " =" + std::string(5, ' ') + "550" + "  " + "kW" + std::string(4, ' ') +
+                             "  Atr=" + "0x8102" + "  Min=" + std::string(5, ' ') + "0" + "  Max=" + " " +
+                             "65535" + "  Def=" + std::string(3, ' ') + "100";
     EXPECT_EQ(t().Parameterdatei.ParameterSatz2String(1), nenn);
 
     // Signed when the attribute says so; raw words, no shift, no decimals.
-    gelesen(9, "Offset          ", static_cast<uint16_t>(-5), "mm    ", 0x8922, static_cast<uint16_t>(-30000), 30000,
-            static_cast<uint16_t>(-1));
-    EXPECT_EQ(t().Parameterdatei.ParameterSatz2String(10),
-              "   Offset          : P_____9 =      -5  mm      Atr=0x8922  Min=-30000  Max= 30000  Def=    -1");
+    gelesen(9, "Offset          ", static_cast<uint16_t>(-5), "mm    ", 0x8922, static_cast<uint16_t>(-30000),
+            30000, static_cast<uint16_t>(-1));
+    EXPECT_EQ(
+        t().Parameterdatei.ParameterSatz2String(10),
+        "   Offset          : P_____9 =      -5  mm      Atr=0x8922  Min=-30000  Max= 30000  Def=    -1");
 
     // A row never filled, and the width of the code for each number size.
-    const std::pair<int, const char*> leer[] = {
-        {1, ": P_____1 ="}, {10, ": P____10 ="}, {99, ": P____99 ="}, {100, ": P___100 ="}, {127, ": P___127 ="}};
+    const std::pair<int, const char*> leer[] = {{1, ": P_____1 ="},
+                                                {10, ": P____10 ="},
+                                                {99, ": P____99 ="},
+                                                {100, ": P___100 ="},
+                                                {127, ": P___127 ="}};
     for (const auto& [n, code] : leer)
         EXPECT_EQ(t().Parameterdatei.ParameterSatz2String(n + 1), std::string("   ") + code +
-                                                                       "       0    Atr=0x0000  Min=     0"
-                                                                       "  Max=     0  Def=     0")
+                                                                      "       0    Atr=0x0000  Min=     0"
+                                                                      "  Max=     0  Def=     0")
             << n;
 }
 
@@ -228,11 +234,11 @@ TEST(ParameterAbschnitt, FoundByTheTagsIgnoringCase)
         {{"<Geraet>", "</Geraet>", "<Parameter>", "a", "b", "</Parameter>", "x"}, 7, 3, 4},
         {{"<parameter>", "a", "</PARAMETER>"}, 3, 1, 1},
         {{"<pArAmEtEr>", "a", "</Parameter>"}, 3, 1, 1},
-        {{"a", "b", "</Parameter>"}, 3, 0, 1},                  // no start: from line 0
-        {{"<Parameter>", "a", "b"}, 3, 1, 2},                   // no end: to the last line
-        {{"</Parameter>", "a", "<Parameter>", "b"}, 4, 3, 3},   // end before start: to the last line
-        {{"<Parameter>", "</Parameter>"}, 2, 1, 0},             // an empty section
-        {{"<Parameter> ", " <Parameter>", "a"}, 3, 0, 2},       // only whole lines count
+        {{"a", "b", "</Parameter>"}, 3, 0, 1},                          // no start: from line 0
+        {{"<Parameter>", "a", "b"}, 3, 1, 2},                           // no end: to the last line
+        {{"</Parameter>", "a", "<Parameter>", "b"}, 4, 3, 3},           // end before start: to the last line
+        {{"<Parameter>", "</Parameter>"}, 2, 1, 0},                     // an empty section
+        {{"<Parameter> ", " <Parameter>", "a"}, 3, 0, 2},               // only whole lines count
         {{"<Parameter>", "<Parameter>", "a", "</Parameter>"}, 4, 1, 2}, // the first tag counts
         {{"<\xC4rameter>"}, 1, 0, 0},
         {{}, 0, 0, -1},
@@ -265,11 +271,17 @@ TEST_F(ParameterDateiTest, ReadingTakesTheBytesAsTheyAre)
     EXPECT_EQ(a.filter, "qxp; qxm|*.qxp; *.qxm|(alle)|*.*");
     EXPECT_EQ(a.endung, ".qxp");
 
-    const Zeilen erwartet = {"<geraet>",    "Geraete-Nr: 1",
-                             "</geraet>",   "<info>",
-                             "Gr\xFC\xDF" "e\x80", "</info>",
-                             "<parameter>", "   N\xE4me: P_0 = 5  kW",
-                             std::string("   Null: P_1 = 1 \0 x", 20), "</parameter>"};
+    const Zeilen erwartet = {"<geraet>",
+                             "Geraete-Nr: 1",
+                             "</geraet>",
+                             "<info>",
+                             "Gr\xFC\xDF"
+                             "e\x80",
+                             "</info>",
+                             "<parameter>",
+                             "   N\xE4me: P_0 = 5  kW",
+                             std::string("   Null: P_1 = 1 \0 x", 20),
+                             "</parameter>"};
     EXPECT_EQ(t().Parameter2.Lines(), erwartet);
     EXPECT_EQ(p().DateiZeilen, 10);
     EXPECT_EQ(p().ParameterAnfang, 7);

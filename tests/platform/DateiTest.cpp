@@ -1,10 +1,9 @@
 #include "platform/Datei.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -55,7 +54,8 @@ protected:
 
 TEST_F(DateiTest, WritesEveryByteAndLeavesNothingElse)
 {
-    std::string bytes = "<Geraet>\r\nGr\xFC\xDF" "e\r\n";
+    std::string bytes = "<Geraet>\r\nGr\xFC\xDF"
+                        "e\r\n";
     bytes.push_back('\0');
     bytes += "\x80\xFF\r\n";
     const fs::path p = ordner / "neu.qxp";
@@ -68,7 +68,7 @@ TEST_F(DateiTest, WritesEveryByteAndLeavesNothingElse)
     // A new file gets the permissions any program would give it.
     const mode_t maske = ::umask(0);
     ::umask(maske);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~maske);
 }
@@ -80,7 +80,7 @@ TEST_F(DateiTest, ReplacesAFileAndKeepsItsPermissions)
     ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
     ASSERT_TRUE(DateiSchreiben(p, "kurz").ok);
     EXPECT_EQ(inhalt(p), "kurz");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(namen(), std::vector<std::string>{"alt.qxp"});
@@ -218,8 +218,12 @@ TEST_F(DateiTest, ReadsAtMostWhatIsAskedAndSaysWhetherThereIsMore)
         bool mehr;
     };
     const Fall faelle[] = {
-        {"gross", 512, 512, true},           {"gross", 199999, 199999, true}, {"gross", 200000, 200000, false},
-        {"gross", 1000000, 200000, false},   {"leer", 512, 0, false},         {"leer", 0, 0, false},
+        {"gross", 512, 512, true},
+        {"gross", 199999, 199999, true},
+        {"gross", 200000, 200000, false},
+        {"gross", 1000000, 200000, false},
+        {"leer", 512, 0, false},
+        {"leer", 0, 0, false},
         {"gross", 0, 0, true},
     };
     for (const Fall& f : faelle) {

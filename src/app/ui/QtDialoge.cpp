@@ -51,7 +51,8 @@ QStringList qtNamensfilter(std::string_view filter)
             if (!t.isEmpty())
                 muster << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
         }
-        filterListe << teile[i].trimmed() + QLatin1String(" (") + muster.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filterListe << teile[i].trimmed() + QLatin1String(" (") + muster.join(QLatin1Char(' ')) +
+                           QLatin1Char(')');
     }
     return filterListe;
 }
@@ -70,7 +71,8 @@ bool ersetzenFragen(QWidget* eltern, const QString& titel, const QString& datei)
 }
 
 std::optional<std::filesystem::path> QtDialoge::DateiOeffnen(std::string_view titel, std::string_view filter,
-                                                             std::string_view vorschlag, std::string_view endung)
+                                                             std::string_view vorschlag,
+                                                             std::string_view endung)
 {
     QFileDialog d(eltern_, text(titel));
     d.setObjectName(QStringLiteral("OpenDialog1"));
@@ -82,8 +84,10 @@ std::optional<std::filesystem::path> QtDialoge::DateiOeffnen(std::string_view ti
     return pfadAus(d.selectedFiles().constFirst());
 }
 
-std::optional<std::filesystem::path> QtDialoge::DateiSpeichern(std::string_view titel, std::string_view filter,
-                                                               std::string_view vorschlag, std::string_view endung)
+std::optional<std::filesystem::path> QtDialoge::DateiSpeichern(std::string_view titel,
+                                                               std::string_view filter,
+                                                               std::string_view vorschlag,
+                                                               std::string_view endung)
 {
     QFileDialog d(eltern_, text(titel));
     d.setObjectName(QStringLiteral("SaveDialog1"));

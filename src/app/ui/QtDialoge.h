@@ -18,9 +18,11 @@ public:
     explicit QtDialoge(QWidget* eltern) : eltern_(eltern) {}
 
     std::optional<std::filesystem::path> DateiOeffnen(std::string_view titel, std::string_view filter,
-                                                      std::string_view vorschlag, std::string_view endung) override;
+                                                      std::string_view vorschlag,
+                                                      std::string_view endung) override;
     std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
-                                                        std::string_view vorschlag, std::string_view endung) override;
+                                                        std::string_view vorschlag,
+                                                        std::string_view endung) override;
 
 private:
     QWidget* eltern_;
