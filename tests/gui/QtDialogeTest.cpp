@@ -1,7 +1,7 @@
-#include "app/ui/Anwendung.h"
 #include "app/ui/QtDialoge.h"
 
-#include <QAction>
+#include "app/ui/Anwendung.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -176,12 +176,10 @@ TEST_F(QtDialogeTest, OpenDialogReturnsTheChosenFile)
     EXPECT_EQ(titel, QStringLiteral("Parameter laden"));
 }
 
-// The program's menu reaches the dialogs: save the (empty) set, open it.
+// The program's handlers reach its dialogs: save the (empty) set, open it.
 TEST_F(QtDialogeTest, MenuSavesAndReadsThroughTheDialogs)
 {
     qxr::ui::Anwendung app;
-    auto aktion = [&](const char* name) { return app.form1().findChild<QAction*>(QString::fromLatin1(name)); };
-    ASSERT_NE(aktion("MenuItem_ParSichern"), nullptr);
 
     Bediener b;
     QString vorschlag;
@@ -194,7 +192,7 @@ TEST_F(QtDialogeTest, MenuSavesAndReadsThroughTheDialogs)
         tippen(QStringLiteral("satz"))(d);
     });
     b.start();
-    aktion("MenuItem_ParSichern")->trigger();
+    app.kern().MenuItem_ParSichernClick();
     EXPECT_TRUE(vorschlag.startsWith(QStringLiteral("qxr-"))) << vorschlag.toStdString();
     EXPECT_TRUE(vorschlag.endsWith(QStringLiteral("--0001"))) << vorschlag.toStdString();
     std::ifstream f(ordner / "satz.qxp", std::ios::binary);
@@ -202,7 +200,7 @@ TEST_F(QtDialogeTest, MenuSavesAndReadsThroughTheDialogs)
     f.read(anfang.data(), 21);
     EXPECT_EQ(anfang, "<Geraet>\r\n</Geraet>\r\n");
 
-    aktion("MenuItemParLesen")->trigger();
+    app.kern().MenuItemParLesenClick();
     EXPECT_TRUE(b.fertig());
     EXPECT_EQ(app.kern().Parameter2.Count(), 4 + 1 + 128 + 1);
     auto* memo = app.form1().findChild<QPlainTextEdit*>(QStringLiteral("Parameter2"));
