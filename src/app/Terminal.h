@@ -8,6 +8,8 @@
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
 #include "measurement/Fahrtaufzeichnung.h"
+#include "parameters/ParameterEditieren.h"
+#include "parameters/ParameterSenden.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
@@ -91,6 +93,8 @@ public:
     Geraetetexte Geraetedaten; // who the connected inverter is
     // parameters:
     Parametersatz Parameter{*this};
+    ParameterEditieren Editieren{*this}; // value typed into the grid
+    ParameterSenden Senden{*this};       // grid to inverter
     // measurement:
     Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames
     // eventlog:
