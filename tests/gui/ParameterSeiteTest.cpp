@@ -255,6 +255,9 @@ struct Programmieren : Seite {
         ASSERT_NE(seite, nullptr);
         ASSERT_NE(prg, nullptr);
     }
+    // In GroupBox_Prg's client area (below its border and caption line),
+    // 20 pixels up; as designed, as wide as GroupBox_Prg and 4 higher.
+    QRect gruppeSoll() const { return {-2, -20, prg->width(), prg->height() + 4}; }
     template <typename T = QWidget>
     T* w(const char* name)
     {
@@ -276,9 +279,9 @@ TEST_F(Programmieren, EachTabShowsItsGroupBox)
         EXPECT_EQ(tab->tabText(i), tabs[i]);
     for (const char* name : kGruppen) {
         QWidget* g = w(name);
-        EXPECT_EQ(g->parentWidget(), prg) << name;
+        EXPECT_EQ(g->parentWidget()->parentWidget(), prg) << name;
         EXPECT_FALSE(g->isVisible()) << name; // hidden at start
-        EXPECT_EQ(g->geometry(), QRect(-2, -20, prg->width(), prg->height() + 4)) << name;
+        EXPECT_EQ(g->geometry(), gruppeSoll()) << name;
     }
     EXPECT_EQ(seite->PrgSeite, 0);
 
@@ -298,7 +301,7 @@ TEST_F(Programmieren, EachTabShowsItsGroupBox)
     // The group boxes follow GroupBox_Prg when the window is resized.
     f1.resize(f1.width() + 40, f1.height() + 30);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w("GroupBox_Ueberw")->geometry(), QRect(-2, -20, prg->width(), prg->height() + 4));
+    EXPECT_EQ(w("GroupBox_Ueberw")->geometry(), gruppeSoll());
 }
 
 TEST_F(Programmieren, GroupBoxesHoldTheirDesignedControls)
@@ -309,7 +312,11 @@ TEST_F(Programmieren, GroupBoxesHoldTheirDesignedControls)
     EXPECT_EQ(w<QLabel>("Label_MER")->height(), 20);
     EXPECT_EQ(w("EditButton_MPN")->geometry(), QRect(310, 1, 144, 24));
     EXPECT_EQ(w("ScrollBar_MPN")->geometry(), QRect(510, 2, 168, 23));
-    EXPECT_EQ(w("EditButton_MPN")->parentWidget()->objectName(), "GroupBox_Motor");
+    EXPECT_TRUE(w("GroupBox_Motor")->isAncestorOf(w("EditButton_MPN")));
+    // Positions count from the group box's client area, below the tab bar.
+    auto* tacho = w("CheckBox0");
+    EXPECT_EQ(tacho->mapTo(w("GroupBox_Ueberw"), QPoint(0, 0)), QPoint(406 + 2, 4 + 17));
+    EXPECT_GT(tacho->mapTo(&f1, QPoint(0, 0)).y(), tab->geometry().bottom());
 
     const std::pair<const char*, const char*> kaestchen[] = {
         {"CheckBox0", "Invertiere Tacho"},         {"CheckBox1", "Invertiere Drehrichtung"},
@@ -320,7 +327,7 @@ TEST_F(Programmieren, GroupBoxesHoldTheirDesignedControls)
         auto* c = w<QCheckBox>(name);
         EXPECT_EQ(c->text(), text);
         EXPECT_EQ(c->pos(), QPoint(406, oben));
-        EXPECT_EQ(c->parentWidget()->objectName(), "GroupBox_Ueberw");
+        EXPECT_TRUE(w("GroupBox_Ueberw")->isAncestorOf(c));
         oben += 24;
     }
     EXPECT_EQ(w<QLineEdit>("EditButton_Parameter1_Edit")->maxLength(), 18);
@@ -330,14 +337,17 @@ TEST_F(Programmieren, GroupBoxesHoldTheirDesignedControls)
     EXPECT_EQ(s->geometry(), QRect(118, 60, 232, 13));
     EXPECT_EQ(w<QLabel>("Label_Parameter1")->text(), "Label_Parameter");
     EXPECT_TRUE(w<QLabel>("Label_Einheit1")->font().bold());
-    for (const char* leer : {"GroupBox_Fahrkurve", "GroupBox_Regler", "GroupBox_Geraet", "GroupBox_System"})
-        EXPECT_TRUE(w(leer)->findChildren<QWidget*>().isEmpty()) << leer;
+    for (const char* leer : {"GroupBox_Fahrkurve", "GroupBox_Regler", "GroupBox_Geraet", "GroupBox_System"}) {
+        const auto kinder = w(leer)->findChildren<QWidget*>();
+        ASSERT_EQ(kinder.size(), 1) << leer; // its client area, empty
+        EXPECT_EQ(kinder[0]->objectName(), QString::fromLatin1(leer) + "_Client");
+    }
 }
 
 TEST_F(Programmieren, TypingIntoStringGrid_PSelChangesOnlyItsOwnCells)
 {
     auto* psel = w<StringGridView>("StringGrid_PSel");
-    EXPECT_EQ(psel->parentWidget()->objectName(), "GroupBox_Antrieb");
+    EXPECT_TRUE(w("GroupBox_Antrieb")->isAncestorOf(psel));
     ASSERT_EQ(psel->gridModel()->columnCount(), grid->gridModel()->columnCount());
     ASSERT_EQ(psel->gridModel()->rowCount(), grid->gridModel()->rowCount());
     for (int s = 0; s < psel->gridModel()->columnCount(); ++s) {

@@ -19,10 +19,27 @@
 namespace qxr::ui {
 namespace {
 
-// Every group box sits at (-2, -20) and is 4 pixels higher than
-// GroupBox_Prg, so that its caption lies above the visible part.
-constexpr QPoint kGruppeLage(-2, -20);
-constexpr int kGruppeMehrHoehe = 4;
+// Positions inside a group box count from its client area, which begins
+// below the border and the caption line, as the page was designed.
+constexpr QPoint kClientUrsprung(2, 17);
+constexpr int kRand = 2;
+// GroupBox_Prg as designed, and each page's group box inside its client
+// area: 20 pixels up, so that the page's own caption line is hidden.
+constexpr QSize kPrgEntwurf(783, 335);
+constexpr QRect kGruppeEntwurf(-2, -20, 783, 339);
+
+QRect clientRect(QSize gruppe)
+{
+    return {kClientUrsprung, QSize(gruppe.width() - 2 * kRand, gruppe.height() - kClientUrsprung.y() - kRand)};
+}
+
+// The area a group box's controls are placed in.
+QWidget* clientFlaeche(QWidget* gruppe)
+{
+    auto* c = new QWidget(gruppe);
+    c->setObjectName(gruppe->objectName() + QStringLiteral("_Client"));
+    return c;
+}
 
 constexpr const char* kGruppen[ProgrammierenSeite::kSeiten] = {
     "GroupBox_Motor", "GroupBox_Antrieb", "GroupBox_Fahrkurve", "GroupBox_Regler",
@@ -129,6 +146,12 @@ ProgrammierenSeite::ProgrammierenSeite(TForm1& fenster, Terminal& kern)
     prg_ = fenster.control("GroupBox_Prg");
     if (!tab_ || !prg_)
         return;
+    // Seven tabs in 591 pixels, drawn like the main tab bar's.
+    tab_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 4px; margin-right: 1px; border: 1px solid #9a9a9a; border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #dedede; }"
+        "QTabBar::tab:selected { background: #ffffff; }"));
+    tab_->setUsesScrollButtons(false);
     gruppenErzeugen(kern, fenster);
     prg_->installEventFilter(this);
     gruppenAnpassen();
@@ -143,20 +166,22 @@ ProgrammierenSeite::~ProgrammierenSeite()
 
 void ProgrammierenSeite::gruppenErzeugen(Terminal& kern, TForm1& fenster)
 {
+    prgClient_ = clientFlaeche(prg_);
     for (int i = 0; i < kSeiten; ++i) {
-        auto* g = benannt(new QGroupBox(prg_), kGruppen[i]);
+        auto* g = benannt(new QGroupBox(prgClient_), kGruppen[i]);
         g->hide();
         gruppen_[static_cast<size_t>(i)] = g;
+        clients_[static_cast<size_t>(i)] = clientFlaeche(g);
     }
     system_ = gruppen_[kSeiteSystem];
-    motorFuellen(gruppen_[0]);
-    ueberwachungenFuellen(gruppen_[kSeiteUeberw]);
+    motorFuellen(clients_[0]);
+    ueberwachungenFuellen(clients_[kSeiteUeberw]);
 
     // StringGrid_PSel: the parameter grid's columns over its own cells.
     const StringGrid& par = kern.Parameter.StringGrid_Par;
     for (int s = 0; s < par.ColCount(); ++s)
         psel_.SetCells(s, 0, par.Cells(s, 0));
-    auto* psel = benannt(new StringGridView(psel_, StringGrid_ParAufbau(), gruppen_[kSeiteAntrieb]), "StringGrid_PSel");
+    auto* psel = benannt(new StringGridView(psel_, StringGrid_ParAufbau(), clients_[kSeiteAntrieb]), "StringGrid_PSel");
     psel->setGeometry(-2, -12, 783, 322);
     pselView_ = psel;
 
@@ -179,9 +204,16 @@ void ProgrammierenSeite::gruppenErzeugen(Terminal& kern, TForm1& fenster)
 
 void ProgrammierenSeite::gruppenAnpassen()
 {
-    const QRect r(kGruppeLage, QSize(prg_->width(), prg_->height() + kGruppeMehrHoehe));
-    for (QWidget* g : gruppen_)
-        g->setGeometry(r);
+    // Anchored on all sides: the group boxes keep their designed distance
+    // to every edge of GroupBox_Prg's client area.
+    const QRect client = clientRect(prg_->size());
+    prgClient_->setGeometry(client);
+    const QSize mehr = client.size() - clientRect(kPrgEntwurf).size();
+    const QRect r(kGruppeEntwurf.topLeft(), kGruppeEntwurf.size() + mehr);
+    for (int i = 0; i < kSeiten; ++i) {
+        gruppen_[static_cast<size_t>(i)]->setGeometry(r);
+        clients_[static_cast<size_t>(i)]->setGeometry(clientRect(r.size()));
+    }
 }
 
 bool ProgrammierenSeite::eventFilter(QObject* objekt, QEvent* e)

@@ -51,7 +51,9 @@ private:
 
     QTabBar* tab_ = nullptr;
     QWidget* prg_ = nullptr;
+    QWidget* prgClient_ = nullptr; // GroupBox_Prg's client area
     std::array<QWidget*, kSeiten> gruppen_{};
+    std::array<QWidget*, kSeiten> clients_{}; // the group boxes' client areas
     QWidget* system_ = nullptr;
     // The cells of StringGrid_PSel: its own, nobody reads them.
     StringGrid psel_;
