@@ -16,16 +16,19 @@ namespace {
 // there the caret stays.
 class MemoMarken : public QObject {
 public:
-    MemoMarken(MemoView& memo, Parametersatz& parameter) : QObject(&memo), memo_(memo), p_(parameter)
+    MemoMarken(MemoView& memo, Parametersatz& parameter)
+        : QObject(&memo), memo_(memo), viewport_(memo.viewport()), p_(parameter)
     {
         memo_.installEventFilter(this);
-        memo_.viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* e) override
     {
-        if (objekt == memo_.viewport() && e->type() == QEvent::MouseButtonDblClick &&
+        // Events still come while the memo is taken down: compare addresses
+        // only until the event is one of ours.
+        if (objekt == viewport_ && e->type() == QEvent::MouseButtonDblClick &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             p_.Parameter2DblClick(memo_.caretZeile());
             return true;
@@ -43,6 +46,7 @@ protected:
 
 private:
     MemoView& memo_;
+    QWidget* viewport_;
     Parametersatz& p_;
 };
 
