@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ComboBox.h"
+#include "app/Dateinummer.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
 #include "device/Geraetedaten.h"
@@ -8,12 +9,14 @@
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
 #include "measurement/Fahrtaufzeichnung.h"
+#include "parameters/ParameterDatei.h"
 #include "parameters/ParameterEditieren.h"
 #include "parameters/ParameterSenden.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,8 @@ struct Umgebung {
     Plattform& plattform;
     // Watch on the open port, so that answers are served as they arrive.
     Empfangswaechter& empfangswaechter;
+    // Open and save dialogs; without them every dialog counts as cancelled.
+    Dateidialoge* dateidialoge = nullptr;
 };
 
 // The terminal's core: the state the main window owns and every handler the
@@ -61,6 +66,11 @@ public:
     Scheduler& scheduler() { return umgebung_.scheduler; }
     Plattform& plattform() { return umgebung_.plattform; }
     Empfangswaechter& empfangswaechter() { return umgebung_.empfangswaechter; }
+    Dateidialoge& dateidialoge();
+
+    // Saves Memo_Temp's text as the whole file (all or nothing); a failure
+    // is shown with its reason and leaves the file as it was.
+    bool MemoTempSpeichern(const std::filesystem::path& pfad);
 
     // Memos: the protocol log, the user's note, the parameter text, the
     // device page and the buffer files are assembled in.
@@ -95,6 +105,9 @@ public:
     Parametersatz Parameter{*this};
     ParameterEditieren Editieren{*this}; // value typed into the grid
     ParameterSenden Senden{*this};       // grid to inverter
+    ParameterDatei Parameterdatei{*this}; // files, import
+    // file number and proposed names of the three save commands:
+    Dateinummer Dateien{*this};
     // measurement:
     Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames
     // eventlog:
