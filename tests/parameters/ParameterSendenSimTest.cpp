@@ -79,36 +79,57 @@ protected:
 TEST_F(MitSimulator, WholeSetLandsInTheDevice)
 {
     gelesen();
-    // New values for every shown parameter, typed as a technician would.
+    // New values for every parameter, as a technician would type them: the
+    // minimum of each; the hidden ones (empty value cells) get a plain 7.
     std::vector<uint16_t> neu(par::kAnzahl);
     for (int n = 0; n < par::kAnzahl; ++n) {
         const int r = n + 1;
         const auto a = u.t().Parameter.Attribut(r);
+        if (!(a & attribut::kSichtbar)) {
+            neu[static_cast<size_t>(n)] = 7;
+            g().SetCells(par::kWert, r, "7");
+            continue;
+        }
         const auto min = u.t().Parameter.ZellenWert(par::kMinimal, r).wert;
         neu[static_cast<size_t>(n)] = min;
         g().SetCells(par::kWert, r, Wert2Text(min, a));
     }
     const uint16_t p127 = umrichter.parameter().wort(127);
-    g().SetCells(par::kWert, 128, "0x1234");
+    u.t().Parameter.ParameterChangedOnn();
 
     u.t().MenuItem_TxDsAlClick();
     ASSERT_TRUE(warteAufMeldung());
 
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Alle Parameter uebertragen");
     const auto w = schreibvorgaenge();
-    // Parameters 123 to 126 are not shown: their value cells are empty and
-    // do not parse, so they are skipped.
-    ASSERT_EQ(w.size(), 123u);
-    for (int n = 0; n < 123; ++n) {
+    ASSERT_EQ(w.size(), 127u);
+    for (int n = 0; n < 127; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(w[static_cast<size_t>(n)].nummer, n);
         EXPECT_EQ(w[static_cast<size_t>(n)].attribut, 0);
         EXPECT_EQ(umrichter.parameter().wort(n), neu[static_cast<size_t>(n)]);
+        EXPECT_EQ(g().Cells(par::kMarke, n + 1), "0");
     }
     EXPECT_EQ(umrichter.parameter().wort(127), p127); // parameter 127 is not sent
-    EXPECT_EQ(u.meldungen.fortschritt, 122);
-    EXPECT_EQ(u.zeilenAnzahl("  OK von Umrichter"), 123);
+    EXPECT_NE(neu[127], p127);
+    EXPECT_EQ(u.meldungen.fortschritt, 126);
+    EXPECT_EQ(u.zeilenAnzahl("  OK von Umrichter"), 127);
     EXPECT_EQ(u.zeilenAnzahl("Keine Antwort vom Geraet"), 0);
+    EXPECT_FALSE(u.t().Parameter.ParameterChanged());
+}
+
+TEST_F(MitSimulator, HiddenParametersWithEmptyValueCellsAreSkipped)
+{
+    gelesen();
+    u.t().MenuItem_TxDsAlClick();
+    ASSERT_TRUE(warteAufMeldung());
+    const auto w = schreibvorgaenge();
+    // 123 to 126 are not shown: their value cells are empty and do not parse.
+    ASSERT_EQ(w.size(), 123u);
+    EXPECT_EQ(w.back().nummer, 122);
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Alle Parameter uebertragen");
+    // The search ran off the end: no acknowledgement passed row position 126.
+    EXPECT_EQ(u.meldungen.fortschritt, 122);
 }
 
 TEST_F(MitSimulator, MarkedParameters5And9)
