@@ -22,9 +22,9 @@ public:
 
     static constexpr char kEscape = 27;
 
-    std::string AlterWert;   // value text of EditZeile when its editing began
+    std::string AlterWert;     // value text of EditZeile when its editing began
     bool WertEditiert = false; // a key was typed into the value column since
-    int32_t EditZeile = -1;  // row AlterWert belongs to; -1 after an edit
+    int32_t EditZeile = -1;    // row AlterWert belongs to; -1 after an edit
 
     // The cell editor opens on the current row.
     void StringGrid_ParGetEditText(int zeile);

@@ -91,7 +91,8 @@ void ParameterSenden::ParameterSatzTx(char zeichen)
             continue;
         zeileAnkuendigen(i, w);
         anfrageFuellen(i, kSatzAttribut, w);
-        v.DatensatzTx(parSchreiben::SatzZeilen, parSchreiben::Laenge, Satztyp::ParameterSchreiben, Subcode::Keiner);
+        v.DatensatzTx(parSchreiben::SatzZeilen, parSchreiben::Laenge, Satztyp::ParameterSchreiben,
+                      Subcode::Keiner);
         v.SatzZaehler = static_cast<int16_t>(i);
         satzSchrittEinsetzen();
         return;

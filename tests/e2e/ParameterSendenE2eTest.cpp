@@ -1,13 +1,11 @@
 // A value edited in the grid goes to qxr-sim over a real pseudo-terminal,
 // is confirmed, and the device gives it back when asked again.
 #include "e2e/E2e.h"
-
 #include "link/Datensatz.h"
 #include "parameters/ParameterSenden.h"
 #include "parameters/Parametersatz.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace qxr;
@@ -58,9 +56,12 @@ TEST(E2e, EditedValueIsStoredInTheDeviceAndReadBack)
     E2eUmgebung e(sim.portsDir());
     ASSERT_TRUE(e.starten(sim.comName()));
     Terminal& t = e.t();
-    ASSERT_TRUE(e.laufenBis([&] { return !t.IdleTimer_Ack.enabled() && !t.IdleTimer_AckNrChk.enabled() &&
-                                         !t.IdleTimer_System.enabled(); },
-                            5000));
+    ASSERT_TRUE(e.laufenBis(
+        [&] {
+            return !t.IdleTimer_Ack.enabled() && !t.IdleTimer_AckNrChk.enabled() &&
+                   !t.IdleTimer_System.enabled();
+        },
+        5000));
 
     // P3 "I_Nenn", 0x8101: 24,0 A at delivery, 1,0 to 200,0.
     constexpr int n = 3;

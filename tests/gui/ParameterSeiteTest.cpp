@@ -16,9 +16,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace qxr;
@@ -44,7 +42,8 @@ std::vector<test::Schreibvorgang> schreibvorgaenge(const std::vector<uint8_t>& b
             break;
         }
         if (bytes[i + 3] == 0x84)
-            nur84.insert(nur84.end(), bytes.begin() + static_cast<long>(i), bytes.begin() + static_cast<long>(i + n));
+            nur84.insert(nur84.end(), bytes.begin() + static_cast<long>(i),
+                         bytes.begin() + static_cast<long>(i + n));
         i += n;
     }
     return test::schreibvorgaenge(nur84);
@@ -172,7 +171,10 @@ TEST_F(Seite, SecondEditOfAMarkedRowKeepsTheHistory)
 TEST_F(Seite, MarkMenusSetTheCheckBoxes)
 {
     auto kaestchen = [&](int zeile) {
-        return grid->gridModel()->indexVon(par::kMarke, zeile).data(Qt::CheckStateRole).value<Qt::CheckState>();
+        return grid->gridModel()
+            ->indexVon(par::kMarke, zeile)
+            .data(Qt::CheckStateRole)
+            .value<Qt::CheckState>();
     };
     f1.findChild<QAction*>("MenuItem_MarkRes")->trigger();
     f1.findChild<QAction*>("MenuItem_Markiere")->trigger();
@@ -186,7 +188,8 @@ struct MemoMarken : Seite {
     void SetUp() override
     {
         Seite::SetUp();
-        kern.Parameter2.SetLines({"<Parameter>", "   P_Nenn : P_____0 = 5", "   P_Zwei : P_____1 = 7", "</Parameter>"});
+        kern.Parameter2.SetLines(
+            {"<Parameter>", "   P_Nenn : P_____0 = 5", "   P_Zwei : P_____1 = 7", "</Parameter>"});
     }
     void laden()
     {
@@ -234,9 +237,8 @@ TEST_F(MemoMarken, OutsideTheSectionOrWithNothingLoadedNothingHappens)
     doppelklick(0, 3);
     QTest::keyClick(memo, Qt::Key_Space);
     doppelklick(3, 1);
-    EXPECT_EQ(kern.Parameter2.Lines(),
-              (std::vector<std::string>{"<Parameter>", "   P_Nenn : P_____0 = 5", "   P_Zwei : P_____1 = 7",
-                                        "</Parameter>"}));
+    EXPECT_EQ(kern.Parameter2.Lines(), (std::vector<std::string>{"<Parameter>", "   P_Nenn : P_____0 = 5",
+                                                                 "   P_Zwei : P_____1 = 7", "</Parameter>"}));
 }
 
 struct Programmieren : Seite {
@@ -258,8 +260,7 @@ struct Programmieren : Seite {
     // In GroupBox_Prg's client area (below its border and caption line),
     // 20 pixels up; as designed, as wide as GroupBox_Prg and 4 higher.
     QRect gruppeSoll() const { return {-2, -20, prg->width(), prg->height() + 4}; }
-    template <typename T = QWidget>
-    T* w(const char* name)
+    template <typename T = QWidget> T* w(const char* name)
     {
         T* x = f1.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(x, nullptr) << name;
@@ -267,12 +268,13 @@ struct Programmieren : Seite {
     }
 };
 
-const char* const kGruppen[] = {"GroupBox_Motor",  "GroupBox_Antrieb", "GroupBox_Fahrkurve", "GroupBox_Regler",
-                                "GroupBox_Geraet", "GroupBox_Ueberw",  "GroupBox_System"};
+const char* const kGruppen[] = {"GroupBox_Motor",  "GroupBox_Antrieb", "GroupBox_Fahrkurve",
+                                "GroupBox_Regler", "GroupBox_Geraet",  "GroupBox_Ueberw",
+                                "GroupBox_System"};
 
 TEST_F(Programmieren, EachTabShowsItsGroupBox)
 {
-    const QStringList tabs = {"Motor", "Geber / Antrieb", "Fahrkurve", "Regler", "Geraeteparameter",
+    const QStringList tabs = {"Motor",          "Geber / Antrieb", "Fahrkurve", "Regler", "Geraeteparameter",
                               "Ueberwachungen", "System"};
     ASSERT_EQ(tab->count(), tabs.size());
     for (int i = 0; i < tabs.size(); ++i)
@@ -319,7 +321,7 @@ TEST_F(Programmieren, GroupBoxesHoldTheirDesignedControls)
     EXPECT_GT(tacho->mapTo(&f1, QPoint(0, 0)).y(), tab->geometry().bottom());
 
     const std::pair<const char*, const char*> kaestchen[] = {
-        {"CheckBox0", "Invertiere Tacho"},         {"CheckBox1", "Invertiere Drehrichtung"},
+        {"CheckBox0", "Invertiere Tacho"},        {"CheckBox1", "Invertiere Drehrichtung"},
         {"CheckBox2", "Ringspeicher-Datenaufz."}, {"CheckBox3", "Invertiere Korrektursignal"},
         {"CheckBox6", "Schuetzkontrolle aus"},    {"CheckBox5", "Invertiere Tuerrelais"}};
     int oben = 4;
@@ -351,7 +353,8 @@ TEST_F(Programmieren, TypingIntoStringGrid_PSelChangesOnlyItsOwnCells)
     ASSERT_EQ(psel->gridModel()->columnCount(), grid->gridModel()->columnCount());
     ASSERT_EQ(psel->gridModel()->rowCount(), grid->gridModel()->rowCount());
     for (int s = 0; s < psel->gridModel()->columnCount(); ++s) {
-        EXPECT_EQ(psel->gridModel()->headerData(s, Qt::Horizontal), grid->gridModel()->headerData(s, Qt::Horizontal));
+        EXPECT_EQ(psel->gridModel()->headerData(s, Qt::Horizontal),
+                  grid->gridModel()->headerData(s, Qt::Horizontal));
         EXPECT_EQ(psel->columnWidth(s), grid->columnWidth(s));
     }
 

@@ -1,8 +1,7 @@
 #include "parameters/ParameterHilfen.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +56,8 @@ TEST_F(Editieren, ValueIsCheckedNormalisedAndWrittenAtOnce)
         {"point as separator", 0x8102, 500, 0, 10000, " 1.5 ", "", "1,50", 150},
         {"above maximum", 0x8102, 500, 0, 10000, "200", "Fehler: Bereichsfehler!", "5,00", std::nullopt},
         {"signed", 0x8900, 0, 0xFF9C, 100, "-5", "", "-5", 0xFFFB},
-        {"signed below minimum", 0x8900, 0, 0xFF9C, 100, "-101", "Fehler: Bereichsfehler!", "0", std::nullopt},
+        {"signed below minimum", 0x8900, 0, 0xFF9C, 100, "-101", "Fehler: Bereichsfehler!", "0",
+         std::nullopt},
         {"not a number", 0x8102, 500, 0, 10000, "abc", "Fehler: Eingabefehler!", "5,00", std::nullopt},
         {"empty", 0x8102, 500, 0, 10000, "", "Fehler: Eingabefehler!", "5,00", std::nullopt},
         {"hexadecimal word", 0xA100, 0x00AC, 0, 0xFFFF, "0xFFFB", "", "0xFFFB", 0xFFFB},
@@ -262,9 +262,10 @@ TEST(EditierenOhnePort, RowStaysMarkedAndNothingIsSent)
 // The number before the cut to 16 bits agrees with Text2Wert on every text.
 TEST(Text2Zahl, AgreesWithText2WertOnTheLow16Bits)
 {
-    const std::string texte[] = {"12,3", "12.345", "-5", "70000", "-1", "0x1F", "0h1f", "0X1F", "0b101", "0o17",
-                                 "$FFFB", "%101", "&17", "abc", "", "  ", "5", "-0,05", "1,2,3", "0x", "99999999999",
-                                 "-2147483648", "0xFFFFFFFF", "+7", " 42 "};
+    const std::string texte[] = {
+        "12,3",  "12.345", "-5",          "70000",       "-1",         "0x1F", "0h1f", "0X1F", "0b101",
+        "0o17",  "$FFFB",  "%101",        "&17",         "abc",        "",     "  ",   "5",    "-0,05",
+        "1,2,3", "0x",     "99999999999", "-2147483648", "0xFFFFFFFF", "+7",   " 42 "};
     const uint16_t attribute[] = {0x8100, 0x8102, 0x8900, 0x8902, 0x8091, 0x8011, 0xA100, 0x9300, 0xB100};
     for (const auto& t : texte) {
         for (uint16_t a : attribute) {

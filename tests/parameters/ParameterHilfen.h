@@ -4,9 +4,8 @@
 #include "parameters/Parametersatz.h"
 #include "support/Fakes.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -65,8 +64,10 @@ inline std::vector<Schreibvorgang> schreibvorgaenge(const std::vector<uint8_t>& 
     std::vector<Schreibvorgang> out;
     size_t i = 0;
     while (i + 11 <= bytes.size()) {
-        const std::vector<uint8_t> f(bytes.begin() + static_cast<long>(i), bytes.begin() + static_cast<long>(i + 11));
-        const Schreibvorgang s{static_cast<uint16_t>(f[5] | f[6] << 8), static_cast<uint16_t>(f[7] | f[8] << 8),
+        const std::vector<uint8_t> f(bytes.begin() + static_cast<long>(i),
+                                     bytes.begin() + static_cast<long>(i + 11));
+        const Schreibvorgang s{static_cast<uint16_t>(f[5] | f[6] << 8),
+                               static_cast<uint16_t>(f[7] | f[8] << 8),
                                static_cast<uint16_t>(f[9] | f[10] << 8)};
         EXPECT_EQ(f, schreibAnfrage(s.nummer, s.attribut, s.wert)) << "request at byte " << i;
         out.push_back(s);

@@ -1,12 +1,10 @@
 // Writing parameters to the simulated inverter through the in-process link,
 // in virtual time: what the device holds afterwards is what the grid said.
-#include "parameters/ParameterHilfen.h"
-
 #include "SimPort.h"
 #include "Umrichter.h"
+#include "parameters/ParameterHilfen.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -47,8 +45,8 @@ protected:
     {
         for (int n = 0; n < par::kAnzahl; ++n) {
             const auto& b = sim::Parametersatz::beschreibung(n);
-            test::parameterZeile(g(), n, umrichter.parameter().wort(n), b.attribut, wort(b.minimal), wort(b.maximal),
-                                 b.name);
+            test::parameterZeile(g(), n, umrichter.parameter().wort(n), b.attribut, wort(b.minimal),
+                                 wort(b.maximal), b.name);
         }
     }
 
@@ -135,7 +133,7 @@ TEST_F(MitSimulator, HiddenParametersWithEmptyValueCellsAreSkipped)
 TEST_F(MitSimulator, MarkedParameters5And9)
 {
     gelesen();
-    g().SetCells(par::kWert, 6, "60");   // f_Nenn
+    g().SetCells(par::kWert, 6, "60");    // f_Nenn
     g().SetCells(par::kWert, 10, "99,5"); // Lm
     g().SetCells(par::kMarke, 6, "1");
     g().SetCells(par::kMarke, 10, "1");

@@ -4,7 +4,6 @@
 #include "parameters/ParameterHilfen.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

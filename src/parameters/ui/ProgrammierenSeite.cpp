@@ -30,7 +30,8 @@ constexpr QRect kGruppeEntwurf(-2, -20, 783, 339);
 
 QRect clientRect(QSize gruppe)
 {
-    return {kClientUrsprung, QSize(gruppe.width() - 2 * kRand, gruppe.height() - kClientUrsprung.y() - kRand)};
+    return {kClientUrsprung,
+            QSize(gruppe.width() - 2 * kRand, gruppe.height() - kClientUrsprung.y() - kRand)};
 }
 
 // The area a group box's controls are placed in.
@@ -42,15 +43,14 @@ QWidget* clientFlaeche(QWidget* gruppe)
 }
 
 constexpr const char* kGruppen[ProgrammierenSeite::kSeiten] = {
-    "GroupBox_Motor", "GroupBox_Antrieb", "GroupBox_Fahrkurve", "GroupBox_Regler",
+    "GroupBox_Motor",  "GroupBox_Antrieb", "GroupBox_Fahrkurve", "GroupBox_Regler",
     "GroupBox_Geraet", "GroupBox_Ueberw",  "GroupBox_System",
 };
 constexpr int kSeiteAntrieb = 1;
 constexpr int kSeiteUeberw = 5;
 constexpr int kSeiteSystem = 6;
 
-template <typename W>
-W* benannt(W* w, const char* name)
+template <typename W> W* benannt(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -97,10 +97,10 @@ void motorFuellen(QWidget* g)
         const char* text; // UTF-8
     };
     static constexpr L labels[] = {
-        {"Label_MPN", 4, "Nennleistung"},       {"Label_MPP", 28, "Polpaarzahl"},
-        {"Label_MUN", 52, "Nennspannung"},      {"Label_MIN", 76, "Nennstrom"},
-        {"Label_MCP", 100, "cos (Phi)"},        {"Label_MFN", 124, "Nennfrequenz"},
-        {"Label_MDN", 148, "Nenndrehzahl"},     {"Label_MRS", 172, "Statorwiderstand"},
+        {"Label_MPN", 4, "Nennleistung"},        {"Label_MPP", 28, "Polpaarzahl"},
+        {"Label_MUN", 52, "Nennspannung"},       {"Label_MIN", 76, "Nennstrom"},
+        {"Label_MCP", 100, "cos (Phi)"},         {"Label_MFN", 124, "Nennfrequenz"},
+        {"Label_MDN", 148, "Nenndrehzahl"},      {"Label_MRS", 172, "Statorwiderstand"},
         {"Label_MUM", 196, "Max.Motorspannung"}, {"Label_MER", 220, "Erregerflu\xC3\x9F"},
     };
     const QFont f = schrift(QStringLiteral("Bitstream Vera Serif"), 17);
@@ -181,7 +181,8 @@ void ProgrammierenSeite::gruppenErzeugen(Terminal& kern, TForm1& fenster)
     const StringGrid& par = kern.Parameter.StringGrid_Par;
     for (int s = 0; s < par.ColCount(); ++s)
         psel_.SetCells(s, 0, par.Cells(s, 0));
-    auto* psel = benannt(new StringGridView(psel_, StringGrid_ParAufbau(), clients_[kSeiteAntrieb]), "StringGrid_PSel");
+    auto* psel = benannt(new StringGridView(psel_, StringGrid_ParAufbau(), clients_[kSeiteAntrieb]),
+                         "StringGrid_PSel");
     psel->setGeometry(-2, -12, 783, 322);
     pselView_ = psel;
 
@@ -194,11 +195,11 @@ void ProgrammierenSeite::gruppenErzeugen(Terminal& kern, TForm1& fenster)
     connect(psel, &StringGridView::editorGeoeffnet, psel,
             [&e, parView] { e.StringGrid_ParGetEditText(parView->aktuelleZeile()); });
     connect(psel, &StringGridView::tasteImEditor, psel, [&e, parView](int, int, int zeichen) {
-        e.StringGrid_ParKeyPress(parView->aktuelleSpalte(), parView->aktuelleZeile(), static_cast<char>(zeichen));
+        e.StringGrid_ParKeyPress(parView->aktuelleSpalte(), parView->aktuelleZeile(),
+                                 static_cast<char>(zeichen));
     });
-    connect(psel, &StringGridView::bearbeitungBeendet, psel, [&e, parView] {
-        e.StringGrid_ParEditingDone(parView->aktuelleZeile(), !parView->isHidden());
-    });
+    connect(psel, &StringGridView::bearbeitungBeendet, psel,
+            [&e, parView] { e.StringGrid_ParEditingDone(parView->aktuelleZeile(), !parView->isHidden()); });
     connect(psel, &QAbstractItemView::clicked, psel, [&e] { e.StringGrid_ParClick(); });
 }
 
