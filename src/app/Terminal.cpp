@@ -172,8 +172,8 @@ void Terminal::MenuItem_DatenUebernehmenClick() { Parameter.MenuItem_DatenUebern
 void Terminal::MenuItem_DatenSelUbnClick() { Parameter.MenuItem_DatenSelUbnClick(); }
 void Terminal::MenuItem_MarkiereClick() { Parameter.MenuItem_MarkiereClick(); }
 void Terminal::MenuItem_MarkResClick() { Parameter.MenuItem_MarkResClick(); }
-void Terminal::MenuItem_TxDsAlClick() {}
-void Terminal::MenuItem_TxDtMarkClick() {}
+void Terminal::MenuItem_TxDsAlClick() { Senden.ParameterSatzTx(' '); }
+void Terminal::MenuItem_TxDtMarkClick() { Senden.ParameterSatzTx('*'); }
 void Terminal::MenuItem_ParSichernClick() { Parameterdatei.MenuItem_ParSichernClick(); }
 void Terminal::MenuItem_MessdatenRdClick() {}
 void Terminal::MenuItem_MessdatenAufzeichnenClick() {}

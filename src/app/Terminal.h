@@ -12,6 +12,8 @@
 #include "link/Verbindungspruefung.h"
 #include "measurement/Fahrtaufzeichnung.h"
 #include "parameters/ParameterDatei.h"
+#include "parameters/ParameterEditieren.h"
+#include "parameters/ParameterSenden.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
@@ -105,6 +107,8 @@ public:
     Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
     // parameters:
     Parametersatz Parameter{*this};
+    ParameterEditieren Editieren{*this}; // value typed into the grid
+    ParameterSenden Senden{*this};       // grid to inverter
     ParameterDatei Parameterdatei{*this}; // files, import
     // file number and proposed names of the three save commands:
     Dateinummer Dateien{*this};

@@ -1,6 +1,7 @@
 #include "support/Fakes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qxr::test {
 
@@ -98,6 +99,13 @@ void TerminalUmgebung::mitOffenemPort()
     // The connection check the choice started would read and write.
     t().IdleTimer_Ack.stop();
     t().IdleTimer_AckNrChk.stop();
+    // A simulated device answers that request a few ms later: let the
+    // answer arrive and drop it, so it is not taken for a test's answer.
+    uhr.advance(50);
+    SerialPort& geraet = plattform.port();
+    std::array<uint8_t, 256> rest{};
+    while (geraet.read(rest.data(), rest.size()) > 0) {
+    }
     t().Protokoll.Clear();
     port.abholen();
 }

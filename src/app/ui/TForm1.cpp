@@ -7,6 +7,8 @@
 #include "app/ui/Schriften.h"
 #include "app/ui/TForm1Menue.h"
 #include "parameters/ui/ParameterGrid.h"
+#include "parameters/ui/ParameterSeite.h"
+#include "parameters/ui/ProgrammierenSeite.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -281,6 +283,8 @@ void TForm1::FormCreate(Terminal& kern)
     auto* par = StringGrid_ParErstellen(kern.Parameter.StringGrid_Par, client_);
     par->setGeometry(414, 184, 380, 352);
     par->hide();
+    ParameterSeiteEinrichten(*this, kern);
+    ProgrammierenSeiteEinrichten(*this, kern);
 
     // The port box mirrors the core's items; a choice goes to the core.
     auto portboxSpiegeln = [this, &kern] {
@@ -415,6 +419,8 @@ void TForm1::OnResize()
                 kind->resize(kind->width(), std::max(0, h));
         }
     }
+    if (QWidget* psel = control("StringGrid_PSel"))
+        psel->resize(std::max(0, width() - 16), std::max(0, h - 30));
     SplitterParSet(splitPosition_);
 }
 

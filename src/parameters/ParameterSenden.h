@@ -1,0 +1,58 @@
+#pragma once
+
+#include "link/Datensatz.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qxr {
+
+class Terminal;
+
+// The write request (type 0x84): parameter number, attribute word (0 in a
+// set write) and the new word, each low byte first.
+namespace parSchreiben {
+inline constexpr uint8_t Laenge = 10; // L
+inline constexpr size_t PosNummer = Datensatz::PosDaten;
+inline constexpr size_t PosAttribut = PosNummer + 2;
+inline constexpr size_t PosWert = PosAttribut + 2;
+// A set write covers rows 1 to 127: parameters 0 to 126.
+inline constexpr int16_t SatzZeilen = 127;
+} // namespace parSchreiben
+
+// Writing parameters from the grid to the inverter: the whole set or the
+// marked rows one after the other, each acknowledged before the next goes
+// out, and the single parameter just edited.
+class ParameterSenden {
+public:
+    explicit ParameterSenden(Terminal& terminal);
+    ParameterSenden(const ParameterSenden&) = delete;
+    ParameterSenden& operator=(const ParameterSenden&) = delete;
+
+    static constexpr std::string_view kSatzSchritt = "IdleTimer_ParametersatzTxTimer";
+    static constexpr std::string_view kEinzelSchritt = "IdleTimer_ParameterChangedTimer";
+
+    // ' ' sends every row, '*' the marked ones.
+    char SendeModus = ' ';
+
+    void ParameterSatzTx(char zeichen);
+    void IdleTimer_ParametersatzTxTimer();
+    // Parameter n with attribute and word, as the edit of its row accepted.
+    void ParameterUebetragen(int n, uint16_t attribut, uint16_t wert);
+    void IdleTimer_ParameterChangedTimer();
+
+private:
+    // Row zeile parses and is selected; wert is then the word to send.
+    bool zuSenden(int zeile, uint16_t& wert) const;
+    void anfrageFuellen(int n, uint16_t attribut, uint16_t wert);
+    void zeileAnkuendigen(int position, uint16_t wert);
+    void satzSchrittEinsetzen();
+    void satzBeenden();
+    bool satzLaeuft() const;
+    void markeLoeschen();
+
+    Terminal& t_;
+};
+
+} // namespace qxr
