@@ -8,6 +8,7 @@
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
 #include "measurement/Fahrtaufzeichnung.h"
+#include "parameters/ParameterLesen.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
@@ -91,6 +92,7 @@ public:
     Geraetetexte Geraetedaten; // who the connected inverter is
     // parameters:
     Parametersatz Parameter{*this};
+    ParameterLesen ParLesen{*this}; // the set from the inverter
     // measurement:
     Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames
     // eventlog:
