@@ -1,0 +1,495 @@
+#include "Umrichter.h"
+
+#include "Satzarten.h"
+
+#include <algorithm>
+
+namespace qxr::sim {
+
+namespace {
+
+constexpr int TextBreite = 16;
+constexpr char TextCodes[] = {Unterkode::GeraeteNr, Unterkode::EEVersion, Unterkode::SoNummer,
+                              Unterkode::Betreiber, Unterkode::Anlage,    Unterkode::Kommission};
+
+std::string feld16(std::string_view t)
+{
+    std::string s(t.substr(0, TextBreite));
+    s.resize(TextBreite, ' ');
+    return s;
+}
+
+// "01.72" → 0x01, 0x72 (two hexadecimal digits shown as the decimal ones)
+uint8_t bcd(std::string_view zwei)
+{
+    auto ziffer = [](char c) { return static_cast<uint8_t>(c >= '0' && c <= '9' ? c - '0' : 0); };
+    return static_cast<uint8_t>(ziffer(zwei.size() > 0 ? zwei[0] : '0') << 4 |
+                                ziffer(zwei.size() > 1 ? zwei[1] : '0'));
+}
+
+uint8_t hauptteil(std::string_view version)
+{
+    return bcd(version.substr(0, 2));
+}
+
+uint8_t nebenteil(std::string_view version)
+{
+    return bcd(version.size() > 3 ? version.substr(3, 2) : std::string_view("00"));
+}
+
+} // namespace
+
+Umrichter::Umrichter(const Geraeteoptionen& optionen, const Stoerungen& stoerungen)
+    : opt_(optionen), stoerungen_(stoerungen), fahrt_(parameter_, optionen), ereignisse_(optionen),
+      leitung_(optionen.takt, optionen.seed ^ 0x11E17u)
+{
+    leitung_.setStoerungen(stoerungen_);
+    alteVersion_ = std::string_view(opt_.prgVersion).substr(0, 5).compare(LetzteAlteVersion) <= 0;
+    texte_[0] = feld16(opt_.geraeteNr);
+    std::string ee = "EEPROM  ";
+    for (uint8_t b : opt_.eeVersion)
+        ee.push_back(static_cast<char>(b));
+    texte_[1] = feld16(ee);
+    texte_[2] = feld16(opt_.soNummer);
+    texte_[3] = feld16(opt_.betreiber);
+    texte_[4] = feld16(opt_.anlage);
+    texte_[5] = feld16(opt_.kommission);
+    fahrt_.setFehlermelder([this](const Messwertsatz& satz, int64_t ms) {
+        ereignisse_.neu(satz, datumAus(minutenAus(opt_.startDatum) + ms / 60000));
+    });
+}
+
+void Umrichter::setStoerungen(const Stoerungen& s)
+{
+    stoerungen_ = s;
+    leitung_.setStoerungen(s);
+}
+
+int Umrichter::textIndex(uint8_t code) const
+{
+    for (int i = 0; i < static_cast<int>(std::size(TextCodes)); ++i)
+        if (static_cast<uint8_t>(TextCodes[i]) == code)
+            return i;
+    return -1;
+}
+
+std::string Umrichter::text(uint8_t code) const
+{
+    const int i = textIndex(code);
+    return i < 0 ? std::string() : texte_[static_cast<size_t>(i)];
+}
+
+void Umrichter::trace(char richtung, const uint8_t* r, size_t n, int64_t t, std::string_view vermerk)
+{
+    if (protokoll_)
+        protokoll_({richtung, r, n, t, vermerk});
+}
+
+void Umrichter::empfange(const uint8_t* daten, size_t n, int64_t tUs)
+{
+    // A request may have arrived a little before the time the device has
+    // already been run to (a caller that reads on a coarser clock); it is
+    // handled at its own time, and its answer queues behind what is on the line.
+    tUs = std::max(tUs, letzteAnfrageUs_);
+    letzteAnfrageUs_ = tUs;
+    laufeBis(tUs);
+    leser_.hinzu(daten, n, tUs, [&](const uint8_t* r, size_t len, bool ok) {
+        if (auflegezeitUs_ >= 0)
+            return; // the line is dead
+        trace('>', r, len, tUs, ok ? std::string_view() : "Pruefsummenfehler");
+        if (ok)
+            bearbeite(r, len, tUs);
+    });
+}
+
+void Umrichter::laufeBis(int64_t tUs)
+{
+    tUs = std::max(tUs, jetztUs_);
+    for (;;) {
+        leitung_.laufeBis(tUs);
+        const int64_t dauer = dauerAktiv_ ? dauerNaechsteUs_ : INT64_MAX;
+        const int64_t aufz = aufzAktiv_ ? std::max(leitung_.frei(), aufzStartUs_) : INT64_MAX;
+        const int64_t t = std::min(dauer, aufz);
+        if (t > tUs)
+            break;
+        fahrt_.laufeBis(t);
+        if (dauer <= aufz) {
+            sendeStrom(messAntwort(fahrt_.messwerte(), Messmodus::Dauernd), t);
+            if (opt_.fuellsatzAlle > 0 && ++dauerZaehler_ % static_cast<uint64_t>(opt_.fuellsatzAlle) == 0)
+                sendeStrom(Antwortrahmen(Satzart::Fuellsatz, Unterkode::Keiner), t);
+            dauerNaechsteUs_ += static_cast<int64_t>(std::max(opt_.messIntervallMs, 1)) * 1000;
+            if (--dauerRest_ <= 0)
+                dauerAktiv_ = false;
+        } else {
+            sendeStrom(messAntwort(aufzSaetze_[aufzIndex_], Satzart::Aufzeichnung), t);
+            if (++aufzIndex_ >= aufzSaetze_.size())
+                aufzAktiv_ = false;
+        }
+    }
+    fahrt_.laufeBis(tUs);
+    jetztUs_ = tUs;
+}
+
+size_t Umrichter::ausgabe(int64_t tUs, uint8_t* ziel, size_t max)
+{
+    laufeBis(tUs);
+    size_t n = 0;
+    int64_t ankunft = 0;
+    while (n < max && leitung_.entnimm(tUs, ziel[n], ankunft)) {
+        letzteAnkunftUs_ = ankunft;
+        ++n;
+    }
+    return n;
+}
+
+int64_t Umrichter::naechsteAusgabeUs() const
+{
+    int64_t t = leitung_.naechsteZeit();
+    if (dauerAktiv_)
+        t = std::min(t, dauerNaechsteUs_);
+    if (aufzAktiv_)
+        t = std::min(t, std::max({leitung_.frei(), aufzStartUs_, jetztUs_}));
+    return t == INT64_MAX ? -1 : t;
+}
+
+void Umrichter::sendeStrom(Antwortrahmen a, int64_t t, std::string_view vermerk)
+{
+    a.fertig();
+    trace('<', a.daten(), a.groesse(), t, vermerk);
+    leitung_.sende(a.daten(), a.groesse(), t);
+}
+
+void Umrichter::antworte(Antwortrahmen& a, int64_t t)
+{
+    a.fertig();
+    const int k = ++antworten_;
+    auto jedeKte = [k](int jede) { return jede > 0 && k % jede == 0; };
+    const int64_t bereit = t + opt_.antwortVerzugUs + static_cast<int64_t>(stoerungen_.verspaetungMs) * 1000;
+
+    if (jedeKte(stoerungen_.fuellsatzVorJederKten)) {
+        sendeStrom(Antwortrahmen(Satzart::Fuellsatz, Unterkode::Keiner), bereit);
+    }
+    if (jedeKte(stoerungen_.verwerfenJedeK)) {
+        trace('<', a.daten(), a.groesse(), bereit, "verworfen");
+    } else {
+        std::array<uint8_t, LaengeMaxAntwort + 1> b{};
+        std::copy(a.daten(), a.daten() + a.groesse(), b.begin());
+        std::string_view vermerk = stoerungen_.verspaetungMs > 0 ? "verspaetet" : "";
+        if (jedeKte(stoerungen_.pruefsummeJedeK)) {
+            b[2] = static_cast<uint8_t>(b[2] + 1);
+            vermerk = "Pruefsumme verfaelscht";
+        }
+        trace('<', b.data(), a.groesse(), bereit, vermerk);
+        leitung_.sende(b.data(), a.groesse(), bereit);
+    }
+    if (stoerungen_.auflegenNachAntworten > 0 && k >= stoerungen_.auflegenNachAntworten) {
+        dauerAktiv_ = false;
+        aufzAktiv_ = false;
+        leitung_.allesSenden();
+        auflegezeitUs_ = std::max(leitung_.frei(), bereit);
+    }
+}
+
+void Umrichter::bearbeite(const uint8_t* r, size_t n, int64_t t)
+{
+    const int L = static_cast<int>(n) - 1;
+    const uint8_t typ = r[3];
+    const uint8_t unterkode = r[4];
+    switch (typ) {
+    case Satzart::ParameterLesen:
+    case Satzart::ParameterSchreiben:
+        parameterAnfrage(r, L, t);
+        break;
+    case Satzart::Messwerte:
+    case Satzart::Aufzeichnung:
+        messAnfrage(r, L, t);
+        break;
+    case Satzart::EreignisStatus:
+    case Satzart::EreignisErster:
+    case Satzart::EreignisNaechster:
+    case Satzart::EreignisLoeschen:
+    case Satzart::EreignisAlleErster:
+    case Satzart::EreignisAlleNaechster:
+        ereignisAnfrage(typ, t);
+        break;
+    case Satzart::InitModus:
+    case Satzart::EEPROMInit:
+    case Satzart::TextSchreiben:
+    case Satzart::Abgleich:
+        initAnfrage(typ, unterkode, r, L, t);
+        break;
+    case Satzart::TextLesen:
+    case Satzart::GeraeteTyp:
+    case Satzart::PrgVersion:
+    case Satzart::DspVersion:
+        identAnfrage(r, L, t);
+        break;
+    case Satzart::StatusAnfrage:
+        statusAnfrage(t);
+        break;
+    default:
+        trace('>', r, n, t, "unbekannte Satzart");
+        break;
+    }
+}
+
+Antwortrahmen Umrichter::parameterAntwort(uint8_t typ, int n) const
+{
+    const Parameterbeschreibung& p = Parametersatz::beschreibung(n);
+    Antwortrahmen a(typ, Unterkode::Keiner);
+    a.wort(static_cast<uint16_t>(n))
+        .wort(p.attribut)
+        .wort(parameter_.wort(n))
+        .wort(0)
+        .text(p.einheit, 6)
+        .wort(static_cast<uint16_t>(p.minimal))
+        .wort(static_cast<uint16_t>(p.maximal))
+        .wort(static_cast<uint16_t>(p.vorgabe))
+        .wort(0)
+        .wort(0)
+        .text(p.name, 16);
+    return a;
+}
+
+void Umrichter::parameterAnfrage(const uint8_t* r, int L, int64_t t)
+{
+    const uint8_t typ = r[3];
+    const int n = (L >= 5 ? r[5] : 0) | (L >= 6 ? r[6] << 8 : 0);
+    if (n >= Parametersatz::Anzahl) {
+        trace('>', r, static_cast<size_t>(L) + 1, t, "kein solcher Parameter");
+        return;
+    }
+    if (stoerungen_.stummAbParameter >= 0 && n >= stoerungen_.stummAbParameter) {
+        trace('>', r, static_cast<size_t>(L) + 1, t, "keine Antwort");
+        return;
+    }
+    if (typ == Satzart::ParameterSchreiben) {
+        if (L < 10)
+            return;
+        // Bytes 7-8 carry the attribute or 0; the device keeps its own.
+        parameter_.setze(n, static_cast<uint16_t>(r[9] | r[10] << 8));
+    }
+    Antwortrahmen a = parameterAntwort(typ, n);
+    antworte(a, t);
+}
+
+Antwortrahmen Umrichter::messAntwort(const Messwertsatz& satz, uint8_t unterkode) const
+{
+    Antwortrahmen a(Satzart::Messwert, unterkode);
+    for (uint16_t w : satz)
+        a.wort(w);
+    a.fertig();
+    return a;
+}
+
+void Umrichter::messAnfrage(const uint8_t* r, int L, int64_t t)
+{
+    if (r[3] == Satzart::Aufzeichnung) {
+        // Data byte 5 carries whatever the previous request left; it is ignored.
+        aufzSaetze_ = fahrt_.aufzeichnung();
+        aufzIndex_ = 0;
+        aufzStartUs_ = t + opt_.antwortVerzugUs;
+        aufzAktiv_ = !aufzSaetze_.empty();
+        return;
+    }
+    if (L < 5)
+        return;
+    switch (r[5]) {
+    case Messmodus::Einzeln: {
+        fahrt_.laufeBis(t);
+        Messwertsatz satz = fahrt_.messwerte();
+        if (alteVersion_ && opt_.initErlaubt)
+            satz[Wort::ErrStat] =
+                static_cast<uint16_t>((satz[Wort::ErrStat] & 0x00FF) | AltStatusInitErlaubt << 8);
+        Antwortrahmen a = messAntwort(satz, Messmodus::Einzeln);
+        antworte(a, t);
+        break;
+    }
+    case Messmodus::Dauernd:
+        if (!dauerAktiv_) {
+            dauerAktiv_ = true;
+            dauerNaechsteUs_ = t + opt_.antwortVerzugUs;
+        }
+        dauerRest_ = std::max(opt_.dauerSaetzeOhneErneuerung, 1);
+        break;
+    case Messmodus::Stopp:
+        dauerAktiv_ = false;
+        aufzAktiv_ = false;
+        break;
+    default:
+        trace('>', r, static_cast<size_t>(L) + 1, t, "unbekannter Messmodus");
+        break;
+    }
+}
+
+void Umrichter::ereignisAnfrage(uint8_t typ, int64_t t)
+{
+    if (ereignisReset_ && typ != Satzart::EreignisLoeschen && typ != Satzart::EreignisNaechster &&
+        typ != Satzart::EreignisAlleNaechster) {
+        // After an EEPROM initialisation the event memory reports its reset
+        // once; the entry number 65 ends a query the terminal may have begun.
+        ereignisReset_ = false;
+        Antwortrahmen a(Satzart::EreignisReset, Eintragsnummer::Ende);
+        antworte(a, t);
+        return;
+    }
+    switch (typ) {
+    case Satzart::EreignisStatus: {
+        Antwortrahmen a(Satzart::EreignisStatus, Unterkode::Keiner);
+        a.byte(static_cast<uint8_t>(std::min(ereignisse_.anzahl(), 255)));
+        antworte(a, t);
+        return;
+    }
+    case Satzart::EreignisLoeschen: {
+        ereignisse_.loeschen();
+        Antwortrahmen a(Satzart::EreignisLoeschen, Unterkode::Keiner);
+        antworte(a, t);
+        return;
+    }
+    default:
+        break;
+    }
+    const bool alle = typ == Satzart::EreignisAlleErster || typ == Satzart::EreignisAlleNaechster;
+    const bool erster = typ == Satzart::EreignisErster || typ == Satzart::EreignisAlleErster;
+    int& cursor = alle ? cursorAlle_ : cursorLebend_;
+    if (erster)
+        cursor = 0;
+    const Ereigniseintrag* e = ereignisse_.eintrag(cursor, alle);
+    uint8_t antworttyp = erster ? Satzart::EreignisErster : Satzart::EreignisNaechster;
+    uint8_t nummer = Eintragsnummer::Ende;
+    if (e) {
+        nummer = static_cast<uint8_t>(cursor++);
+        if (e->geloescht)
+            antworttyp = Satzart::EreignisGeloescht;
+    }
+    Antwortrahmen a(antworttyp, nummer);
+    for (int i = 0; i < 16; ++i)
+        a.wort(e ? e->worte[static_cast<size_t>(i)] : 0);
+    antworte(a, t);
+}
+
+void Umrichter::initAnfrage(uint8_t typ, uint8_t unterkode, const uint8_t* r, int L, int64_t t)
+{
+    uint8_t ergebnis = Unterkode::Abgelehnt;
+    switch (typ) {
+    case Satzart::InitModus:
+        if (unterkode == Unterkode::InitEin && opt_.initErlaubt) {
+            initModus_ = true;
+            ergebnis = Unterkode::InitEin;
+        } else if (unterkode == Unterkode::InitAus) {
+            initModus_ = false;
+            ergebnis = Unterkode::InitAus;
+        }
+        break;
+    case Satzart::EEPROMInit:
+        if (unterkode == Unterkode::EEPROMInit && initModus_) {
+            parameter_.vorgaben();
+            ereignisse_.zuruecksetzen();
+            ereignisReset_ = true;
+            ergebnis = Unterkode::EEPROMInit;
+        }
+        break;
+    case Satzart::TextSchreiben: {
+        const int i = textIndex(unterkode);
+        if (i < 0 || L < 4 + TextBreite) {
+            trace('>', r, static_cast<size_t>(L) + 1, t, "unbekannter Textcode");
+            return;
+        }
+        texte_[static_cast<size_t>(i)].assign(reinterpret_cast<const char*>(r + 5), TextBreite);
+        ergebnis = unterkode;
+        break;
+    }
+    case Satzart::Abgleich:
+        if (unterkode == Unterkode::Nullabgleich || unterkode == Unterkode::AbgleichSpeichern) {
+            ergebnis = unterkode;
+        } else if (unterkode == Unterkode::Bereichsabgleich && L >= 5 && r[5] >= 1 && r[5] <= 4) {
+            ergebnis = unterkode;
+        }
+        break;
+    default:
+        break;
+    }
+    Antwortrahmen antwort(typ, ergebnis);
+    if (ergebnis == Unterkode::Bereichsabgleich && typ == Satzart::Abgleich)
+        antwort.byte(r[5]);
+    antworte(antwort, t);
+}
+
+void Umrichter::identAnfrage(const uint8_t* r, int L, int64_t t)
+{
+    const uint8_t typ = r[3];
+    const uint8_t unterkode = r[4];
+    switch (typ) {
+    case Satzart::GeraeteTyp: {
+        Antwortrahmen a(typ, Unterkode::Keiner);
+        a.text(opt_.geraeteTyp, TextBreite);
+        antworte(a, t);
+        return;
+    }
+    case Satzart::PrgVersion: {
+        if (opt_.prgVersionAlsText) {
+            Antwortrahmen a(typ, Unterkode::Text);
+            a.text("PRG" + opt_.prgVersion, TextBreite);
+            antworte(a, t);
+        } else {
+            Antwortrahmen a(typ, Unterkode::Leer);
+            a.byte(opt_.prgSerie)
+                .byte(hauptteil(opt_.prgVersion))
+                .byte(nebenteil(opt_.prgVersion))
+                .byte(opt_.prgStand);
+            a.text("", TextBreite - 4);
+            antworte(a, t);
+        }
+        return;
+    }
+    case Satzart::DspVersion: {
+        if (opt_.dspVersionAlsText) {
+            Antwortrahmen a(typ, Unterkode::Text);
+            a.text("DSP" + opt_.dspVersion, TextBreite);
+            antworte(a, t);
+        } else {
+            const std::string kennung = feld16(opt_.dspKennung);
+            Antwortrahmen a(typ, Unterkode::Leer);
+            a.byte(static_cast<uint8_t>(kennung[0]))
+                .byte(static_cast<uint8_t>(kennung[1]))
+                .byte(hauptteil(opt_.dspVersion))
+                .byte(nebenteil(opt_.dspVersion))
+                .byte(0)
+                .byte(opt_.dspStand);
+            a.text("", TextBreite - 6);
+            antworte(a, t);
+        }
+        return;
+    }
+    case Satzart::TextLesen: {
+        const int i = textIndex(unterkode);
+        if (i < 0) {
+            trace('>', r, static_cast<size_t>(L) + 1, t, "unbekannter Textcode");
+            return;
+        }
+        Antwortrahmen a(typ, unterkode);
+        a.text(texte_[static_cast<size_t>(i)], TextBreite);
+        antworte(a, t);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void Umrichter::statusAnfrage(int64_t t)
+{
+    if (alteVersion_)
+        return; // the older devices do not know this request
+    fahrt_.laufeBis(t);
+    const Messwertsatz satz = fahrt_.messwerte();
+    Antwortrahmen a(Satzart::StatusAntwort, Unterkode::Keiner);
+    a.wort(satz[Wort::Status])
+        .byte(initModus_ ? 1 : 0)
+        .byte(opt_.initErlaubt ? StatusInitErlaubt : 0)
+        .wort(satz[Wort::ErrStat])
+        .wort(satz[Wort::Ausgaenge]);
+    antworte(a, t);
+}
+
+} // namespace qxr::sim

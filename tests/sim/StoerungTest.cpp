@@ -1,0 +1,183 @@
+#include "SimTestHilfen.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace qxr::sim::test {
+namespace {
+
+constexpr int64_t AbstandMs = 500;
+
+Geraeteoptionen mitTakt()
+{
+    Geraeteoptionen g = ruhig();
+    g.takt = true;
+    return g;
+}
+
+// A fixed exchange: parameters 0..9, the device number, one measurement
+// record; one request every 500 ms. For each request, the bytes that arrive
+// until the next one.
+std::vector<std::vector<Ankunft>> skript(Geraet& d)
+{
+    std::vector<Bytes> anfragen;
+    for (uint8_t n = 0; n < 10; ++n)
+        anfragen.push_back(anfrage(0x83, 0x00, {n, 0}));
+    anfragen.push_back(anfrage(0xE4, 'G'));
+    anfragen.push_back(anfrage(0x97, 0x00, {0x01}));
+    std::vector<std::vector<Ankunft>> out;
+    for (const Bytes& r : anfragen)
+        out.push_back(d.sende(r, AbstandMs));
+    return out;
+}
+
+Bytes werte(const std::vector<Ankunft>& a)
+{
+    Bytes b;
+    for (const Ankunft& x : a)
+        b.push_back(x.b);
+    return b;
+}
+
+struct Fall {
+    const char* name;
+    Stoerungen stoerungen;
+    // checks answer k (1-based) against the answer without faults
+    std::function<void(int k, const std::vector<Ankunft>& mit, const std::vector<Ankunft>& ohne,
+                       int64_t anfrageUs)>
+        pruefe;
+};
+
+Stoerungen mit(std::function<void(Stoerungen&)> f)
+{
+    Stoerungen s;
+    f(s);
+    return s;
+}
+
+const Fall faelle[] = {
+    {"jede dritte Antwort faellt aus", mit([](Stoerungen& s) { s.verwerfenJedeK = 3; }),
+     [](int k, const auto& m, const auto& o, int64_t) {
+         if (k % 3 == 0)
+             EXPECT_TRUE(m.empty());
+         else
+             EXPECT_EQ(werte(m), werte(o));
+     }},
+    {"jede vierte Antwort mit falscher Pruefsumme", mit([](Stoerungen& s) { s.pruefsummeJedeK = 4; }),
+     [](int k, const auto& m, const auto& o, int64_t) {
+         Bytes a = werte(m), b = werte(o);
+         ASSERT_EQ(a.size(), b.size());
+         if (k % 4 == 0) {
+             EXPECT_FALSE(pruefsummeOk(a.data(), a[1]));
+             EXPECT_NE(a[2], b[2]);
+             a[2] = b[2];
+         }
+         EXPECT_EQ(a, b);
+     }},
+    {"Muell vor jedem Satz", mit([](Stoerungen& s) { s.muellBytes = 8; }),
+     [](int, const auto& m, const auto& o, int64_t) {
+         const Bytes a = werte(m), b = werte(o);
+         ASSERT_GT(a.size(), b.size());
+         const size_t muell = a.size() - b.size();
+         EXPECT_LE(muell, 8u);
+         for (size_t i = 0; i < muell; ++i) {
+             EXPECT_NE(a[i], Start::Geraet);
+         }
+         EXPECT_EQ(Bytes(a.begin() + static_cast<long>(muell), a.end()), b);
+     }},
+    {"Saetze in Stuecken mit Luecken", mit([](Stoerungen& s) {
+         s.stueckBytes = 10;
+         s.stueckLueckeMs = 5;
+     }),
+     [](int, const auto& m, const auto& o, int64_t) {
+         EXPECT_EQ(werte(m), werte(o));
+         ASSERT_EQ(m.size(), o.size());
+         for (size_t i = 1; i < m.size(); ++i) {
+             const int64_t luecke = m[i].us - m[i - 1].us;
+             if (i % 10 == 0)
+                 EXPECT_GE(luecke, 5000 + Sendeleitung::dauerUs(1) - 1) << i;
+             else
+                 EXPECT_LE(luecke, Sendeleitung::dauerUs(1) + 1) << i;
+         }
+     }},
+    {"Antworten zu spaet", mit([](Stoerungen& s) { s.verspaetungMs = 400; }),
+     [](int, const auto& m, const auto& o, int64_t anfrageUs) {
+         EXPECT_EQ(werte(m), werte(o));
+         ASSERT_FALSE(m.empty());
+         EXPECT_GT(m.front().us - anfrageUs, 333'000);
+         EXPECT_EQ(m.front().us - o.front().us, 400'000);
+     }},
+    {"keine Antwort ab Parameter 5", mit([](Stoerungen& s) { s.stummAbParameter = 5; }),
+     [](int k, const auto& m, const auto& o, int64_t) {
+         if (k >= 6 && k <= 10)
+             EXPECT_TRUE(m.empty());
+         else
+             EXPECT_EQ(werte(m), werte(o));
+     }},
+    {"Auflegen nach vier Antworten", mit([](Stoerungen& s) { s.auflegenNachAntworten = 4; }),
+     [](int k, const auto& m, const auto& o, int64_t) {
+         if (k > 4)
+             EXPECT_TRUE(m.empty());
+         else
+             EXPECT_EQ(werte(m), werte(o));
+     }},
+    {"Fuellsatz vor jeder zweiten Antwort", mit([](Stoerungen& s) { s.fuellsatzVorJederKten = 2; }),
+     [](int k, const auto& m, const auto& o, int64_t) {
+         const std::vector<Bytes> a = rahmen(m);
+         if (k % 2 == 0) {
+             ASSERT_EQ(a.size(), 2u);
+             EXPECT_EQ(a[0], (Bytes{0x47, 0x04, 0xBF, 0x3D, 0x00}));
+             EXPECT_EQ(a[1], werte(o));
+         } else {
+             EXPECT_EQ(werte(m), werte(o));
+         }
+     }},
+};
+
+class Stoerung : public ::testing::TestWithParam<Fall> {};
+
+TEST_P(Stoerung, DoesWhatItSaysAndNothingElse)
+{
+    Geraet ungestoert(mitTakt()), gestoert(mitTakt(), GetParam().stoerungen);
+    const std::vector<std::vector<Ankunft>> ohne = skript(ungestoert);
+    const std::vector<std::vector<Ankunft>> mitFehler = skript(gestoert);
+    ASSERT_EQ(ohne.size(), mitFehler.size());
+    for (size_t i = 0; i < ohne.size(); ++i) {
+        SCOPED_TRACE("Antwort " + std::to_string(i + 1));
+        ASSERT_EQ(rahmen(ohne[i]).size(), 1u);
+        EXPECT_TRUE(rahmenOk(rahmen(ohne[i])[0]));
+        GetParam().pruefe(static_cast<int>(i + 1), mitFehler[i], ohne[i],
+                          static_cast<int64_t>(i) * AbstandMs * 1000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modi, Stoerung, ::testing::ValuesIn(faelle), [](const auto& info) {
+    std::string n;
+    for (const char* c = info.param.name; *c; ++c)
+        n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return n;
+});
+
+TEST(Stoerung, HangUpTimeIsTheEndOfTheLastAnswer)
+{
+    Stoerungen s;
+    s.auflegenNachAntworten = 2;
+    Geraet d(mitTakt(), s);
+    const auto antworten = skript(d);
+    ASSERT_FALSE(antworten[1].empty());
+    EXPECT_EQ(d.u.auflegezeitUs(), antworten[1].back().us);
+}
+
+TEST(Stoerung, CanBeSwitchedOnAndOffWhileRunning)
+{
+    Geraet d;
+    Stoerungen s;
+    s.verwerfenJedeK = 1;
+    d.u.setStoerungen(s);
+    EXPECT_TRUE(d.frage(0xF0, 0x00).empty());
+    d.u.setStoerungen({});
+    EXPECT_EQ(d.frage(0xF0, 0x00).size(), 1u);
+}
+
+} // namespace
+} // namespace qxr::sim::test
