@@ -10,6 +10,7 @@
 #include "platform/PollLoop.h"
 #include "platform/PosixPlattform.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -132,13 +133,15 @@ struct Fenster : Meldungsfenster, Hauptfenster {
         ++meldungen;
     }
     void ProzessMsgIni(std::string_view) override {}
-    void ProzessMsgAkt(int) override {}
+    // One progress step per stored answer: the time of each exchange.
+    void ProzessMsgAkt(int) override { schritte.push_back(std::chrono::steady_clock::now()); }
     void TabControl1ChangeAuto(int) override {}
     void MenuInitFreigeben(bool) override {}
     void SetCaption(std::string_view) override {}
 
     std::string letzte;
     int meldungen = 0;
+    std::vector<std::chrono::steady_clock::time_point> schritte;
 };
 
 // The receive loop on its tick alone.
@@ -190,14 +193,19 @@ void lesen(benchmark::State& state, bool waechter)
         return;
     }
     double gesamt = 0;
+    std::vector<double> austausch; // seconds per exchange
     for (auto _ : state) {
         const int vorher = a.fenster.meldungen;
+        a.fenster.schritte.clear();
         const auto start = std::chrono::steady_clock::now();
         a.t->MenuItem_ParRxAlClick();
         a.loop.runUntil([&] { return a.fenster.meldungen > vorher; }, 20000);
         const std::chrono::duration<double> dauer = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(dauer.count());
         gesamt += dauer.count();
+        const auto& z = a.fenster.schritte;
+        for (size_t i = 1; i < z.size(); ++i)
+            austausch.push_back(std::chrono::duration<double>(z[i] - z[i - 1]).count());
         if (a.fenster.letzte != "Info: Parametersatz geladen") {
             state.SkipWithError(("read failed: " + a.fenster.letzte).c_str());
             return;
@@ -205,6 +213,12 @@ void lesen(benchmark::State& state, bool waechter)
     }
     state.counters["line s"] = kLeitungszeit;
     state.counters["x line"] = gesamt / static_cast<double>(state.iterations()) / kLeitungszeit;
+    // The typical exchange, free of the outliers a busy machine adds.
+    if (!austausch.empty()) {
+        auto mitte = austausch.begin() + static_cast<long>(austausch.size() / 2);
+        std::nth_element(austausch.begin(), mitte, austausch.end());
+        state.counters["exchange x line"] = *mitte * par::kAnzahl / kLeitungszeit;
+    }
 }
 
 void BM_ParameterLesen_Waechter(benchmark::State& state)
