@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,24 @@ public:
     // Enables or disables the whole "Initialisierung" menu.
     virtual void MenuInitFreigeben(bool frei) = 0;
     virtual void SetCaption(std::string_view text) = 0;
+};
+
+// What the core asks of the open and save dialogs. filter is in the
+// window's form "text|pattern|text|pattern" (patterns of one entry
+// separated by "; "), endung the default extension with its dot (".qxp"),
+// empty for none; vorschlag is a file name (Windows-1252). Both return the
+// chosen file, nothing when the user cancelled.
+class Dateidialoge {
+public:
+    virtual ~Dateidialoge() = default;
+    virtual std::optional<std::filesystem::path> DateiOeffnen(std::string_view titel, std::string_view filter,
+                                                              std::string_view vorschlag,
+                                                              std::string_view endung) = 0;
+    // Adds endung to a name typed without an extension, and asks before an
+    // existing file is replaced (also when the extension was added).
+    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
+                                                                std::string_view vorschlag,
+                                                                std::string_view endung) = 0;
 };
 
 } // namespace qxr

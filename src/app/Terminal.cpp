@@ -1,5 +1,9 @@
 #include "app/Terminal.h"
 
+#include "platform/Datei.h"
+
+#include <optional>
+
 namespace qxr {
 
 Terminal::Terminal(Umgebung& umgebung)
@@ -16,6 +20,8 @@ Terminal::Terminal(Umgebung& umgebung)
       Port(*this),
       Verkehr(*this),
       Suche(*this),
+      Verbindung(*this),
+      Identifikation(*this),
       Aufzeichnung(*this),
       umgebung_(umgebung)
 {
@@ -114,14 +120,47 @@ void Terminal::SetCaption(std::string_view text)
     umgebung_.hauptfenster.SetCaption(text);
 }
 
+namespace {
+
+// Stands in where no dialogs were given: the user cancels.
+class KeineDateidialoge : public Dateidialoge {
+public:
+    std::optional<std::filesystem::path> DateiOeffnen(std::string_view, std::string_view, std::string_view,
+                                                      std::string_view) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> DateiSpeichern(std::string_view, std::string_view, std::string_view,
+                                                        std::string_view) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+Dateidialoge& Terminal::dateidialoge()
+{
+    static KeineDateidialoge keine;
+    return umgebung_.dateidialoge ? *umgebung_.dateidialoge : keine;
+}
+
+bool Terminal::MemoTempSpeichern(const std::filesystem::path& pfad)
+{
+    const DateiGeschrieben d = DateiSchreiben(pfad, Memo_Temp.Text());
+    if (!d.ok)
+        Meldung("Fehler", "Konnte Datei nicht schreiben: " + d.grund);
+    return d.ok;
+}
+
 void Terminal::ComboBoxPortChange()
 {
     Port.ComboBoxPortChange();
 }
 
 // Handlers whose features come with later work do nothing yet.
-void Terminal::MenuItemParLesenClick() {}
-void Terminal::MenuItem_ImportClick() {}
+void Terminal::MenuItemParLesenClick() { Parameterdatei.MenuItemParLesenClick(); }
+void Terminal::MenuItem_ImportClick() { Parameterdatei.MenuItem_ImportClick(); }
 void Terminal::MenuItemBeendenClick()
 {
     if (Port.PortOffen)
@@ -135,7 +174,7 @@ void Terminal::MenuItem_MarkiereClick() { Parameter.MenuItem_MarkiereClick(); }
 void Terminal::MenuItem_MarkResClick() { Parameter.MenuItem_MarkResClick(); }
 void Terminal::MenuItem_TxDsAlClick() {}
 void Terminal::MenuItem_TxDtMarkClick() {}
-void Terminal::MenuItem_ParSichernClick() {}
+void Terminal::MenuItem_ParSichernClick() { Parameterdatei.MenuItem_ParSichernClick(); }
 void Terminal::MenuItem_MessdatenRdClick() {}
 void Terminal::MenuItem_MessdatenAufzeichnenClick() {}
 void Terminal::MenuItem_MessdatenAufzStoppenClick() {}
@@ -152,7 +191,7 @@ void Terminal::MenuItem_EreignlogLoeschenClick() {}
 void Terminal::MenuItem_EreignislogFensterClrClick() {}
 void Terminal::EreignislogLadenClick() {}
 void Terminal::MenuItem_EreignlogSpeichernClick() {}
-void Terminal::MenuItem_RdGerClick() {}
+void Terminal::MenuItem_RdGerClick() { Identifikation.MenuItem_RdGerClick(); }
 void Terminal::MenuItem_WrBetrClick() {}
 void Terminal::MenuItem_WrAnlNrClick() {}
 void Terminal::MenuItem_WRKommClick() {}

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "app/ComboBox.h"
+#include "app/Dateinummer.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
 #include "device/Geraetedaten.h"
+#include "device/Geraeteidentifikation.h"
 #include "link/Datensatzverkehr.h"
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
+#include "link/Verbindungspruefung.h"
 #include "measurement/Fahrtaufzeichnung.h"
+#include "parameters/ParameterDatei.h"
 #include "parameters/ParameterLesen.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,6 +35,8 @@ struct Umgebung {
     Plattform& plattform;
     // Watch on the open port, so that answers are served as they arrive.
     Empfangswaechter& empfangswaechter;
+    // Open and save dialogs; without them every dialog counts as cancelled.
+    Dateidialoge* dateidialoge = nullptr;
 };
 
 // The terminal's core: the state the main window owns and every handler the
@@ -60,6 +67,11 @@ public:
     Scheduler& scheduler() { return umgebung_.scheduler; }
     Plattform& plattform() { return umgebung_.plattform; }
     Empfangswaechter& empfangswaechter() { return umgebung_.empfangswaechter; }
+    Dateidialoge& dateidialoge();
+
+    // Saves Memo_Temp's text as the whole file (all or nothing); a failure
+    // is shown with its reason and leaves the file as it was.
+    bool MemoTempSpeichern(const std::filesystem::path& pfad);
 
     // Memos: the protocol log, the user's note, the parameter text, the
     // device page and the buffer files are assembled in.
@@ -88,10 +100,15 @@ public:
     Portzugriff Port;          // port state and access, port box handler
     Datensatzverkehr Verkehr;  // records, request bookkeeping, receive loop
     Schnittstellensuche Suche; // ports offered in the port box
+    Verbindungspruefung Verbindung; // does an inverter answer on the chosen port
     // device:
     Geraetetexte Geraetedaten; // who the connected inverter is
+    Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
     // parameters:
     Parametersatz Parameter{*this};
+    ParameterDatei Parameterdatei{*this}; // files, import
+    // file number and proposed names of the three save commands:
+    Dateinummer Dateien{*this};
     ParameterLesen ParLesen{*this}; // the set from the inverter
     // measurement:
     Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames

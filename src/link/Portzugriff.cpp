@@ -154,8 +154,7 @@ void Portzugriff::ComboBoxPortChange()
 
 void Portzugriff::VerbindungspruefungStarten()
 {
-    // The connection check (request for parameter record 0, then the
-    // device number) hooks in here.
+    t_.Verbindung.Starten();
 }
 
 } // namespace qxr

@@ -4,6 +4,7 @@
 #include "platform/SerialPort.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,13 @@ struct OsVersion {
     uint32_t build = 0;
     uint32_t platformId = 0;
     std::string servicePack; // at most 128 characters
+};
+
+// A calendar day in local time.
+struct Datum {
+    int jahr = 0;
+    int monat = 0; // 1..12
+    int tag = 0;   // 1..31
 };
 
 // What the terminal core needs from the operating system: its version, the
@@ -40,6 +48,16 @@ public:
     // Another port of the same kind, to probe a device without touching the
     // terminal's own.
     virtual std::unique_ptr<SerialPort> newPort() = 0;
+
+    // Today in local time (proposed file names carry it).
+    virtual Datum heute()
+    {
+        const std::time_t jetzt = std::time(nullptr);
+        const std::tm* t = std::localtime(&jetzt);
+        if (t == nullptr)
+            return {};
+        return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday};
+    }
 };
 
 } // namespace qxr

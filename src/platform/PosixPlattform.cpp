@@ -1,6 +1,7 @@
 #include "platform/PosixPlattform.h"
 
 #include <sys/utsname.h>
+#include <time.h>
 
 namespace qxr {
 
@@ -75,6 +76,15 @@ std::string PosixPlattform::portDevice(unsigned n)
 std::unique_ptr<SerialPort> PosixPlattform::newPort()
 {
     return std::make_unique<PosixSerialPort>();
+}
+
+Datum PosixPlattform::heute()
+{
+    const time_t jetzt = ::time(nullptr);
+    tm t{};
+    if (::localtime_r(&jetzt, &t) == nullptr)
+        return {};
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
 }
 
 } // namespace qxr

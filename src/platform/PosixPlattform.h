@@ -22,6 +22,7 @@ public:
     std::string portDevice(unsigned n) override;
     SerialPort& port() override { return port_; }
     std::unique_ptr<SerialPort> newPort() override;
+    Datum heute() override;
 
     // "6.1.0-18-amd64" gives 6, 1, 0.
     static void parseRelease(std::string_view release, OsVersion& version);

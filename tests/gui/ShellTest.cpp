@@ -368,3 +368,19 @@ TEST_F(Fenster, ControlBytesInALineShowAsBlanksAndNeverSplitIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fenster, AMenuItemRunsItsCoreHandler)
+{
+    auto* markiere = f1.findChild<QAction*>("MenuItem_Markiere");
+    ASSERT_NE(markiere, nullptr);
+    markiere->trigger();
+    const auto& grid = app.kern().Parameter.StringGrid_Par;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        ASSERT_EQ(grid.Cells(1, r), "1") << r;
+    f1.findChild<QAction*>("MenuItem_MarkRes")->trigger();
+    EXPECT_EQ(grid.Cells(1, 128), "0");
+}
+
+} // namespace

@@ -54,7 +54,8 @@ TEST_F(Portwahl, OpensTheChosenPortAt115200AndLogsIt)
     EXPECT_EQ(t.Verkehr.SatzSoll, 0);
     EXPECT_EQ(t.Verkehr.SatzZaehler, 0);
     EXPECT_FALSE(u.hauptfenster.menuInit);
-    EXPECT_EQ(u.protokoll(), Zeilen{"COM1 geoeffnet"});
+    EXPECT_EQ(u.protokoll(), (Zeilen{"COM1 geoeffnet", "Daten gesendet", "Anfrage an qxr"}))
+        << "the connection check follows";
 }
 
 TEST_F(Portwahl, ASettingTheDriverRefusesStillCountsAsOpen)
@@ -62,7 +63,7 @@ TEST_F(Portwahl, ASettingTheDriverRefusesStillCountsAsOpen)
     u.port.konfigurierenOk = false;
     u.portWaehlen("COM1");
     EXPECT_TRUE(p.PortOffen);
-    EXPECT_EQ(u.protokoll(), Zeilen{"COM1 geoeffnet"});
+    EXPECT_EQ(u.protokoll().front(), "COM1 geoeffnet");
 }
 
 TEST_F(Portwahl, TheSamePortAgainStaysOpenWithTheLoopStopped)
@@ -97,7 +98,8 @@ TEST_F(Portwahl, AnotherPortClosesTheFirst)
     EXPECT_EQ(u.port.schliessungen, 1);
     EXPECT_EQ(u.port.geraet, "fake:COM2");
     EXPECT_EQ(p.PortNummer, 2);
-    EXPECT_EQ(u.protokoll(), (Zeilen{"COM1 geoeffnet", "COM2 geoeffnet"}));
+    EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
+    EXPECT_GT(u.zeileIndex("COM2 geoeffnet"), u.zeileIndex("COM1 geoeffnet"));
 }
 
 TEST_F(Portwahl, APortHeldElsewhereFailsAndChoosingItAgainRetries)
@@ -112,7 +114,7 @@ TEST_F(Portwahl, APortHeldElsewhereFailsAndChoosingItAgainRetries)
     u.portWaehlen("COM1");
     EXPECT_TRUE(p.PortOffen);
     EXPECT_EQ(p.PortNummer, 1);
-    EXPECT_EQ(u.protokoll().back(), "COM1 geoeffnet");
+    EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
 }
 
 TEST_F(Portwahl, ClosingTheWindowClosesTheOpenPortOnce)
@@ -205,7 +207,7 @@ TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
     // Choosing it again once it is back opens it anew.
     u.portWaehlen("OFFLINE");
     u.portWaehlen("COM1");
-    EXPECT_EQ(u.protokoll().back(), "COM1 geoeffnet");
+    EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
     t.Verkehr.IdleTimer_RxEnable();
     EXPECT_TRUE(u.waechter.aktiv);
 }

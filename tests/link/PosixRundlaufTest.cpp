@@ -80,8 +80,11 @@ TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
 {
     t->ComboBoxPort.SetItemIndex(1);
     t->ComboBoxPortChange();
-    ASSERT_EQ(t->Protokoll.Lines().back(), "COM7 geoeffnet");
+    ASSERT_TRUE(hat("COM7 geoeffnet"));
     ASSERT_TRUE(t->Port.PortOffen);
+    // The connection check the choice started is not under test here.
+    t->IdleTimer_Ack.stop();
+    EXPECT_EQ(pty.lesen(7), (Bytes{0x43, 0x06, 0x77, 0x83, 0x00, 0x00, 0x00}));
 
     Datensatzverkehr& v = t->Verkehr;
     Bytes erhalten;

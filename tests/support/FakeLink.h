@@ -68,6 +68,7 @@ public:
     std::string portDevice(unsigned n) override;
     SerialPort& port() override { return *port_; }
     std::unique_ptr<SerialPort> newPort() override;
+    Datum heute() override { return datum; }
 
     // Lists COMn in the device map with the given device behind it.
     void portEintragen(unsigned n, const std::string& geraet);
@@ -84,6 +85,7 @@ public:
     std::set<std::string> fehlend;           // listed, but not there
     std::set<std::string> belegt;            // held by another program
     int proben = 0;                          // probe ports handed out
+    Datum datum{2013, 5, 17};                // what heute() tells
 
 private:
     SerialPort* port_;

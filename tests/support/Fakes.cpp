@@ -48,6 +48,31 @@ void FakeHauptfenster::TabControl1ChangeAuto(int neu)
     seitenwechsel.push_back(neu);
 }
 
+std::optional<std::filesystem::path> FakeDateidialoge::DateiOeffnen(std::string_view titel, std::string_view filter,
+                                                                   std::string_view vorschlag,
+                                                                   std::string_view endung)
+{
+    return antwort({"Oeffnen", std::string(titel), std::string(filter), std::string(vorschlag), std::string(endung)});
+}
+
+std::optional<std::filesystem::path> FakeDateidialoge::DateiSpeichern(std::string_view titel, std::string_view filter,
+                                                                     std::string_view vorschlag,
+                                                                     std::string_view endung)
+{
+    return antwort(
+        {"Speichern", std::string(titel), std::string(filter), std::string(vorschlag), std::string(endung)});
+}
+
+std::optional<std::filesystem::path> FakeDateidialoge::antwort(Anfrage a)
+{
+    anfragen.push_back(std::move(a));
+    if (antworten.empty())
+        return std::nullopt;
+    auto erste = std::move(antworten.front());
+    antworten.pop_front();
+    return erste;
+}
+
 TerminalUmgebung::TerminalUmgebung()
 {
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
@@ -70,6 +95,9 @@ void TerminalUmgebung::mitOffenemPort()
 {
     t().FormCreate();
     portWaehlen("COM1");
+    // The connection check the choice started would read and write.
+    t().IdleTimer_Ack.stop();
+    t().IdleTimer_AckNrChk.stop();
     t().Protokoll.Clear();
     port.abholen();
 }

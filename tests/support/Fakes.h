@@ -5,7 +5,10 @@
 #include "platform/VirtualClock.h"
 #include "support/FakeLink.h"
 
+#include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,34 @@ public:
     std::string caption = "qxr-Terminal";
 };
 
+// Records every request for a file name and gives the scripted answers in
+// order; with none left, the user cancels.
+class FakeDateidialoge : public Dateidialoge {
+public:
+    struct Anfrage {
+        std::string art; // "Oeffnen" or "Speichern"
+        std::string titel;
+        std::string filter;
+        std::string vorschlag;
+        std::string endung;
+    };
+    std::optional<std::filesystem::path> DateiOeffnen(std::string_view titel, std::string_view filter,
+                                                      std::string_view vorschlag, std::string_view endung) override;
+    std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
+                                                        std::string_view vorschlag, std::string_view endung) override;
+
+    // The next dialog chooses this file.
+    void waehlt(std::filesystem::path pfad) { antworten.emplace_back(std::move(pfad)); }
+    // The next dialog is cancelled.
+    void bricht() { antworten.emplace_back(std::nullopt); }
+
+    std::vector<Anfrage> anfragen;
+    std::deque<std::optional<std::filesystem::path>> antworten;
+
+private:
+    std::optional<std::filesystem::path> antwort(Anfrage a);
+};
+
 // A terminal core in virtual time with fake windows and a fake platform:
 // the scriptable port `port` is COM1 of the device map ("fake:COM1"); list
 // more with plattform.portEintragen() before FormCreate.
@@ -56,7 +87,8 @@ struct TerminalUmgebung {
     FakeSerialPort port;
     FakePlattform plattform{port};
     FakeEmpfangswaechter waechter;
-    Umgebung umgebung{uhr, meldungen, hauptfenster, plattform, waechter};
+    FakeDateidialoge dialoge;
+    Umgebung umgebung{uhr, meldungen, hauptfenster, plattform, waechter, &dialoge};
     std::unique_ptr<Terminal> terminal;
 
     TerminalUmgebung();
@@ -65,8 +97,9 @@ struct TerminalUmgebung {
     // Selects the port box item of that text and runs the port choice;
     // false when there is no such item.
     bool portWaehlen(std::string_view text);
-    // FormCreate, then COM1 chosen; clears the protocol log and what was
-    // written, so a test starts with an open port and nothing else.
+    // FormCreate, then COM1 chosen; stops the connection check the choice
+    // started and clears the protocol log and what was written, so a test
+    // starts with an open port and nothing else.
     void mitOffenemPort();
     // Bytes arrive from the device: queued, and the watch runs the receive
     // loop when it is armed.

@@ -30,7 +30,9 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     nebenfenster_.push_back(neuesNebenfenster("TForm10", "Messwerte aufzeichnen"));
     nebenfenster_.push_back(neuesNebenfenster("TForm8", "Fahrten aufzeichnen"));
 
-    umgebung_ = std::make_unique<Umgebung>(Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_});
+    dialoge_ = std::make_unique<QtDialoge>(form1_.get());
+    umgebung_ = std::make_unique<Umgebung>(
+        Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_, dialoge_.get()});
     kern_ = std::make_unique<Terminal>(*umgebung_);
     form1_->FormCreate(*kern_);
     komponentennamenVeroeffentlichen(form2_.get());

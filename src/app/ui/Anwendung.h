@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Terminal.h"
+#include "app/ui/QtDialoge.h"
 #include "app/ui/QtScheduler.h"
 #include "app/ui/TForm1.h"
 #include "app/ui/TForm2.h"
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::vector<std::unique_ptr<QDialog>> nebenfenster_;
+    std::unique_ptr<QtDialoge> dialoge_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
 };

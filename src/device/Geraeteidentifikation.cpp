@@ -1,0 +1,259 @@
+#include "device/Geraeteidentifikation.h"
+
+#include "app/Terminal.h"
+#include "device/Textanzeige.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace qxr {
+
+namespace {
+
+constexpr int kAntwortZeit = 333;
+constexpr int kSeiteGeraet = 6;
+
+constexpr uint8_t kLaengeAnfrage = 4;
+constexpr uint8_t kLaengeMessAnfrage = 5;
+
+// Where the answers keep what the chain reads.
+constexpr size_t kTextAnfang = Geraetetexte::kTextAnfang; // bytes 5..20
+constexpr size_t kTextLaenge = Geraetetexte::kTextLaenge;
+constexpr size_t kTypAnzeige = 8;       // device type line: bytes 5..12
+constexpr size_t kVersionText = 8;      // versions in text form: bytes 5..12
+constexpr size_t kEEVersionAnfang = 13; // bytes 13..16
+constexpr size_t kStatusInitByte = 8;   // status answer
+constexpr uint8_t kStatusInitErlaubt = 9;
+constexpr size_t kAltStatusInitByte = 14; // measurement record of an older device
+constexpr uint8_t kAltStatusInitErlaubt = 0x11;
+constexpr size_t kVersionBytes = 5; // byte forms: bytes 5..8, DSP 5..10
+constexpr size_t kDspStand = 10;
+
+// Answers 0xF1 and 0xF2 in the device's own text form.
+constexpr uint8_t kSubcodeText = 'A';
+
+// One device text answer 0xE4: where it is kept, how its line begins and
+// what the chain asks next (type 0: the status request).
+struct Textschritt {
+    uint8_t subcode;
+    Geraetetexte::Slot slot;
+    const char* vorsatz;
+    uint8_t naechsterTyp;
+    uint8_t naechsterSubcode;
+};
+
+constexpr Textschritt kTextschritte[] = {
+    {Subcode::GeraeteNr, Geraetetexte::kGeraeteNr, "Geraete-Nr: ", Satztyp::PrgVersion, Subcode::Leer},
+    {Subcode::EEVersion, Geraetetexte::kEEVersion, "EE-Version: V", Satztyp::TextLesen, Subcode::SoNummer},
+    {Subcode::SoNummer, Geraetetexte::kSoNummer, "So-Nummer : ", Satztyp::TextLesen, Subcode::Betreiber},
+    {Subcode::Betreiber, Geraetetexte::kBetreiber, "Betreiber : ", Satztyp::TextLesen, Subcode::Anlage},
+    {Subcode::Anlage, Geraetetexte::kAnlage, "Anlage    : ", Satztyp::TextLesen, Subcode::Kommission},
+    {Subcode::Kommission, Geraetetexte::kKommission, "Kommission: ", 0, 0},
+};
+
+bool ziffer(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+Geraeteidentifikation::Geraeteidentifikation(Terminal& t) : t_(t)
+{
+    t_.IdleTimer_System.setOnTimer([this] { IdleTimer_SystemTimer(); });
+}
+
+void Geraeteidentifikation::MenuItem_RdGerClick()
+{
+    SystemDatenAbfrage();
+}
+
+bool Geraeteidentifikation::SystemDatenAbfrage()
+{
+    return NaechsteAbfrage(Satztyp::GeraeteTyp, Subcode::Keiner);
+}
+
+bool Geraeteidentifikation::NaechsteAbfrage(uint8_t typ, uint8_t subcode)
+{
+    altStatusErwartet_ = false;
+    if (!t_.Verkehr.DatensatzTx(0, kLaengeAnfrage, typ, subcode))
+        return false;
+    anfrageGesendet();
+    return true;
+}
+
+bool Geraeteidentifikation::qxrStatusReq()
+{
+    Datensatzverkehr& v = t_.Verkehr;
+    v.SendeDatensatz[Datensatz::PosDaten] = Messanforderung::Einzeln;
+    const bool neu = StatusAnfrageBekannt(t_.Geraetedaten.PrgVersion());
+    altStatusErwartet_ = false;
+    const bool gesendet = neu ? v.DatensatzTx(0, kLaengeAnfrage, Satztyp::StatusAnfrage, Subcode::Keiner)
+                              : v.DatensatzTx(0, kLaengeMessAnfrage, Satztyp::Messdaten, Subcode::Keiner);
+    if (!gesendet)
+        return false;
+    altStatusErwartet_ = !neu;
+    anfrageGesendet();
+    return true;
+}
+
+void Geraeteidentifikation::anfrageGesendet()
+{
+    t_.Verkehr.IdleTimer_RxEnable();
+    t_.Verkehr.AntwortHandler = {kSchritt, [this] { IdleTimer_SystemTimer(); }};
+    t_.IdleTimer_System.arm(kAntwortZeit);
+}
+
+void Geraeteidentifikation::IdleTimer_SystemTimer()
+{
+    t_.IdleTimer_System.stop();
+    t_.TabControl1ChangeAuto(kSeiteGeraet);
+    Datensatzverkehr& v = t_.Verkehr;
+    const int n = v.AntwortLaenge();
+    if (v.AntwortVorhanden(n)) {
+        // A copy: sending the next request reads what waits on the line into
+        // the answer buffer, and the line of a text answer follows that.
+        Rahmen a{};
+        std::memcpy(a.data(), v.AntwortDatensatz.data(), std::min(static_cast<size_t>(n) + 1, a.size()));
+        altStatusErwartet_ = false;
+        antwortAuswerten(a, n);
+        ++v.SatzZaehler;
+        return;
+    }
+    if (v.Wiederholungen > 0) {
+        --v.Wiederholungen;
+        if (v.DatensatzWiederholen())
+            t_.Protokoll.Add("Abfrage wiederholt!");
+        t_.IdleTimer_System.arm(kAntwortZeit);
+        return;
+    }
+    altStatusErwartet_ = false;
+    v.SatzSoll = 0;
+}
+
+void Geraeteidentifikation::antwortAuswerten(const Rahmen& a, int laenge)
+{
+    Memo& system = t_.System;
+    switch (a[Datensatz::PosTyp]) {
+    case Satztyp::GeraeteTyp:
+        t_.Geraetedaten[Geraetetexte::kGeraeteTyp] = Geraetetexte::TextAusAntwort(a.data(), laenge);
+        system.Clear();
+        system.Add("Bedienprogramm-Version: " + std::string(kBedienprogrammVersion));
+        system.Add("Geraetetyp: " + Anzeigetext(a.data() + kTextAnfang, kTypAnzeige));
+        NaechsteAbfrage(Satztyp::TextLesen, Subcode::GeraeteNr);
+        return;
+    case Satztyp::PrgVersion: {
+        const std::string text = PrgVersionText(a.data());
+        t_.Geraetedaten[Geraetetexte::kPrgVersion] = text;
+        system.Add("Prg-Vers. : " + text);
+        NaechsteAbfrage(Satztyp::DspVersion, Subcode::Leer);
+        return;
+    }
+    case Satztyp::DspVersion:
+        system.Add("DSP-Vers. : " + DspVersionText(a.data()));
+        NaechsteAbfrage(Satztyp::TextLesen, Subcode::EEVersion);
+        return;
+    case Satztyp::TextLesen:
+        textAntwort(a, laenge);
+        return;
+    case Satztyp::StatusAntwort:
+        if (a[kStatusInitByte] == kStatusInitErlaubt)
+            t_.MenuInitFreigeben(true);
+        return;
+    case Satztyp::Messwert:
+        if (a[kAltStatusInitByte] == kAltStatusInitErlaubt)
+            t_.MenuInitFreigeben(true);
+        return;
+    default:
+        return; // not an answer of this chain: it ends here
+    }
+}
+
+void Geraeteidentifikation::textAntwort(const Rahmen& a, int laenge)
+{
+    const uint8_t subcode = a[Datensatz::PosSubcode];
+    const Textschritt* s = std::find_if(std::begin(kTextschritte), std::end(kTextschritte),
+                                        [subcode](const Textschritt& x) { return x.subcode == subcode; });
+    if (s == std::end(kTextschritte)) {
+        t_.System.Add(Anzeigetext(a.data() + kTextAnfang, kTextLaenge));
+        return;
+    }
+    t_.Geraetedaten[s->slot] = Geraetetexte::TextAusAntwort(a.data(), laenge);
+    if (s->naechsterTyp != 0)
+        NaechsteAbfrage(s->naechsterTyp, s->naechsterSubcode);
+    else
+        qxrStatusReq();
+
+    std::string zeile = s->vorsatz;
+    if (subcode == Subcode::EEVersion) {
+        const uint8_t* e = a.data() + kEEVersionAnfang;
+        zeile += ByteHex(e[0]) + ":" + ByteHex(e[1]) + "." + ByteHex(e[2]) + ":" + ByteHex(e[3]);
+    } else {
+        zeile += Anzeigetext(a.data() + kTextAnfang, kTextLaenge);
+    }
+    t_.System.Add(zeile);
+}
+
+void Geraeteidentifikation::MesswertAlsStatus()
+{
+    Datensatzverkehr& v = t_.Verkehr;
+    // Another request may have taken over since: then the record is not ours.
+    if (!altStatusErwartet_ || !(v.AntwortHandler == kSchritt) ||
+        v.SendeDatensatz[Datensatz::PosTyp] != Satztyp::Messdaten ||
+        v.SendeDatensatz[Datensatz::PosDaten] != Messanforderung::Einzeln)
+        return;
+    const size_t n = static_cast<size_t>(v.MesswertDatensatz[Datensatz::PosLaenge]) + 1;
+    std::memcpy(v.AntwortDatensatz.data(), v.MesswertDatensatz.data(),
+                std::min(n, v.AntwortDatensatz.size()));
+    IdleTimer_SystemTimer();
+}
+
+std::string_view Geraeteidentifikation::VersionsNummer(std::string_view p)
+{
+    constexpr size_t kNummer = 5; // "NN.NN"
+    // The form built from the answer's bytes: "V12:01.66:03"; the number is
+    // what bytes 6 and 7 gave, hexadecimal digits included.
+    if (p.size() == 12 && p[0] == 'V' && p[3] == ':' && p[6] == '.' && p[9] == ':')
+        return p.substr(4, kNummer);
+    // The device's own text: its first "NN.NN".
+    for (size_t i = 0; i + kNummer <= p.size(); ++i) {
+        if (ziffer(p[i]) && ziffer(p[i + 1]) && p[i + 2] == '.' && ziffer(p[i + 3]) && ziffer(p[i + 4]))
+            return p.substr(i, kNummer);
+    }
+    return {};
+}
+
+bool Geraeteidentifikation::StatusAnfrageBekannt(std::string_view prgVersion)
+{
+    const std::string_view nummer = VersionsNummer(prgVersion);
+    // Without a number the device is asked the newer way: an older device
+    // leaves it unanswered and the menu stays disabled, whereas a newer one
+    // asked for a measurement record would have a byte read as a status
+    // that means something else there.
+    if (nummer.empty())
+        return true;
+    // Byte by byte as unsigned characters, as the versions compare.
+    return std::lexicographical_compare(
+        kLetzteAlteVersion.begin(), kLetzteAlteVersion.end(), nummer.begin(), nummer.end(),
+        [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
+}
+
+std::string Geraeteidentifikation::PrgVersionText(const uint8_t* a)
+{
+    if (a[Datensatz::PosSubcode] == kSubcodeText)
+        return Anzeigetext(a + kTextAnfang, kVersionText);
+    const uint8_t* b = a + kVersionBytes;
+    return "V" + ByteHex(b[0]) + ":" + ByteHex(b[1]) + "." + ByteHex(b[2]) + ":" + ByteHex(b[3]);
+}
+
+std::string Geraeteidentifikation::DspVersionText(const uint8_t* a)
+{
+    if (a[Datensatz::PosSubcode] == kSubcodeText)
+        return Anzeigetext(a + kTextAnfang, kVersionText);
+    const uint8_t* b = a + kVersionBytes;
+    return "D" + Anzeigetext(b, 2) + ":" + ByteHex(b[2]) + "." + ByteHex(b[3]) + ":" +
+           std::to_string(a[kDspStand]);
+}
+
+} // namespace qxr

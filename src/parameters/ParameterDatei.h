@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qxr {
+
+class Terminal;
+
+// Parameter files ".qxp"/".qxm": plain text, CR LF, one byte per character,
+// in three tagged sections (device information, the user's note, one line
+// per parameter).
+
+inline constexpr std::string_view kParLadenTitel = "Parameter laden";
+inline constexpr std::string_view kParSpeichernTitel = "Parameter speichern";
+inline constexpr std::string_view kParDateiFilter = "qxp; qxm|*.qxp; *.qxm|(alle)|*.*";
+inline constexpr std::string_view kParDateiEndung = ".qxp";
+
+inline constexpr std::string_view kTagGeraet = "<Geraet>";
+inline constexpr std::string_view kTagGeraetEnde = "</Geraet>";
+inline constexpr std::string_view kTagInfo = "<Info>";
+inline constexpr std::string_view kTagInfoEnde = "</Info>";
+inline constexpr std::string_view kTagParameter = "<Parameter>";
+inline constexpr std::string_view kTagParameterEnde = "</Parameter>";
+
+inline constexpr std::string_view kDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
+inline constexpr std::string_view kDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Parameterdatei!";
+
+// A parameter file of 128 lines is some 13 KB; a file beyond this (80
+// times that) is no parameter file and is refused before it could hold up
+// the memo's view (a single line of 1 MiB takes it some 0.4 s to lay out).
+inline constexpr std::size_t kParDateiMaxBytes = 1024u * 1024u;
+
+// Where the parameter section of a file's lines lies.
+struct ParameterAbschnitt {
+    int32_t DateiZeilen = 0;
+    int32_t ParameterAnfang = 0;
+    int32_t ParameterEnde = 0;
+};
+// The section between the first "<Parameter>" and the first "</Parameter>"
+// (tags compared ignoring the case of A to Z); without a start tag it starts
+// at line 0, without a fitting end tag it runs to the last line.
+ParameterAbschnitt AbschnittSuchen(const std::vector<std::string>& zeilen);
+
+// Writing and reading parameter files, and the import of older parameter
+// images into the memo Parameter2.
+class ParameterDatei {
+public:
+    explicit ParameterDatei(Terminal& terminal) : t_(terminal) {}
+    ParameterDatei(const ParameterDatei&) = delete;
+    ParameterDatei& operator=(const ParameterDatei&) = delete;
+
+    // The file line of grid row r (parameter r - 1).
+    std::string ParameterSatz2String(int r) const;
+
+    // "Parameter aus Datei lesen": a file into Parameter2.
+    void MenuItemParLesenClick();
+    // "Parameter in Datei schreiben".
+    void MenuItem_ParSichernClick() { MenuItem_ParSichernExecute(); }
+    void MenuItem_ParSichernExecute();
+    // "Import qzl-Parameter".
+    void MenuItem_ImportClick();
+
+    // The whole file in Memo_Temp, section by section.
+    void DateiAufbauen();
+    // A file's bytes into Parameter2, with the line markers.
+    void TextLaden(std::string_view text);
+
+private:
+    Terminal& t_;
+};
+
+} // namespace qxr
