@@ -21,12 +21,26 @@ struct ParameterLesenSim : ::testing::Test {
     sim::SimPort link{u.uhr, umrichter};
     sim::SimEmpfangswaechter linkWaechter;
 
+    size_t vorLesen = 0; // bytes written before the read
+
     void SetUp() override
     {
         u.plattform.portErsetzen(link);
         u.waechter.weiter = &linkWaechter;
-        u.mitOffenemPort();
+        t.FormCreate();
+        ASSERT_TRUE(u.portWaehlen("COM1"));
         ASSERT_TRUE(t.Port.PortOffen);
+        // The connection check and the identification it starts are over
+        // before the read begins.
+        ASSERT_TRUE(u.uhr.advanceUntil(
+            [&] {
+                return !t.IdleTimer_Ack.enabled() && !t.IdleTimer_AckNrChk.enabled() &&
+                       !t.IdleTimer_System.enabled();
+            },
+            5000));
+        u.meldungen.verlauf.clear();
+        t.Protokoll.Clear();
+        vorLesen = link.gesendet().size();
         for (int r = 1; r <= par::kAnzahl; ++r)
             for (int s = 1; s < par::kSpalten; ++s)
                 g.SetCells(s, r, "alt");
@@ -46,7 +60,7 @@ struct ParameterLesenSim : ::testing::Test {
     {
         const auto& b = link.gesendet();
         int anzahl = 0;
-        for (size_t i = 0; i + 7 <= b.size(); ++i)
+        for (size_t i = vorLesen; i + 7 <= b.size(); ++i)
             if (b[i] == 0x43 && b[i + 1] == 6 && b[i + 3] == 0x83 && b[i + 5] == n && b[i + 6] == 0)
                 ++anzahl;
         return anzahl;
