@@ -167,7 +167,7 @@ void Terminal::MenuItemBeendenClick()
         Port.PortSchliessen();
     FormClose();
 }
-void Terminal::MenuItem_ParRxAlClick() {}
+void Terminal::MenuItem_ParRxAlClick() { Lesen.MenuItem_ParRxAlClick(); }
 void Terminal::MenuItem_DatenUebernehmenClick() { Parameter.MenuItem_DatenUebernehmenClick(); }
 void Terminal::MenuItem_DatenSelUbnClick() { Parameter.MenuItem_DatenSelUbnClick(); }
 void Terminal::MenuItem_MarkiereClick() { Parameter.MenuItem_MarkiereClick(); }

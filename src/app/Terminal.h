@@ -14,6 +14,7 @@
 #include "parameters/ParameterDatei.h"
 #include "parameters/ParameterEditieren.h"
 #include "parameters/ParameterSenden.h"
+#include "parameters/ParameterLesen.h"
 #include "parameters/Parametersatz.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
@@ -112,6 +113,7 @@ public:
     ParameterDatei Parameterdatei{*this}; // files, import
     // file number and proposed names of the three save commands:
     Dateinummer Dateien{*this};
+    ParameterLesen Lesen{*this}; // the set from the inverter
     // measurement:
     Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames
     // eventlog:

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qxr {
+
+class Terminal;
+
+// Fields of the inverter's answer to a parameter read (16-bit words low byte
+// first). The type and sub-code of the answer are not looked at.
+namespace parAntwort {
+inline constexpr size_t PosNummer = 5;
+inline constexpr size_t PosAttribut = 7;
+inline constexpr size_t PosWert = 9;
+inline constexpr size_t PosEinheit = 13;
+inline constexpr size_t PosMinimal = 19;
+inline constexpr size_t PosMaximal = 21;
+inline constexpr size_t PosDefault = 23;
+inline constexpr size_t PosName = 29;
+// L of the shortest answer that holds every field.
+inline constexpr uint8_t LaengeMin = 44;
+} // namespace parAntwort
+
+// "Parameter vom Umrichter holen": reads the inverter's 128 parameters one
+// request at a time into the parameter grid. Each answer is stored in the
+// row of the number it carries and the next number is asked for from within
+// the same step, so the read runs at the speed of the line; a missing answer
+// is asked for twice more, 333 ms apart, before the read gives up.
+class ParameterLesen {
+public:
+    static constexpr std::string_view kSchritt = "IdleTimer_ParameterRxTimer";
+    static constexpr uint8_t kAnfrageLaenge = 6; // L of the request
+
+    explicit ParameterLesen(Terminal& terminal);
+    ParameterLesen(const ParameterLesen&) = delete;
+    ParameterLesen& operator=(const ParameterLesen&) = delete;
+
+    void MenuItem_ParRxAlClick();
+    // One step: on an answer from the receive loop or when the time-out of
+    // IdleTimer_ParameterRx expires.
+    void IdleTimer_ParameterRxTimer();
+    // The answer in AntwortDatensatz into its grid row; false when its
+    // number has no row.
+    bool ParameterSpeichern();
+
+    // True while this read owns the line: it has neither ended nor been
+    // replaced by another request.
+    bool Laeuft() const;
+
+private:
+    void schrittEinsetzen();
+
+    Terminal& t_;
+};
+
+} // namespace qxr
