@@ -243,8 +243,17 @@ std::string Geraeteidentifikation::PrgVersionText(const uint8_t* a)
 {
     if (a[Datensatz::PosSubcode] == kSubcodeText)
         return Anzeigetext(a + kTextAnfang, kVersionText);
+    // Appended piece by piece: GCC 12 misreads "literal" + string at -O3.
     const uint8_t* b = a + kVersionBytes;
-    return "V" + ByteHex(b[0]) + ":" + ByteHex(b[1]) + "." + ByteHex(b[2]) + ":" + ByteHex(b[3]);
+    std::string t = "V";
+    t += ByteHex(b[0]);
+    t += ':';
+    t += ByteHex(b[1]);
+    t += '.';
+    t += ByteHex(b[2]);
+    t += ':';
+    t += ByteHex(b[3]);
+    return t;
 }
 
 std::string Geraeteidentifikation::DspVersionText(const uint8_t* a)
@@ -252,8 +261,15 @@ std::string Geraeteidentifikation::DspVersionText(const uint8_t* a)
     if (a[Datensatz::PosSubcode] == kSubcodeText)
         return Anzeigetext(a + kTextAnfang, kVersionText);
     const uint8_t* b = a + kVersionBytes;
-    return "D" + Anzeigetext(b, 2) + ":" + ByteHex(b[2]) + "." + ByteHex(b[3]) + ":" +
-           std::to_string(a[kDspStand]);
+    std::string t = "D";
+    t += Anzeigetext(b, 2);
+    t += ':';
+    t += ByteHex(b[2]);
+    t += '.';
+    t += ByteHex(b[3]);
+    t += ':';
+    t += std::to_string(a[kDspStand]);
+    return t;
 }
 
 } // namespace qxr
