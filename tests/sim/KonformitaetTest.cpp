@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <optional>
 
 namespace qxr::sim::test {
@@ -19,6 +21,12 @@ struct Fall {
     size_t textAb = 0;
     std::string text{};
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Fall& f, std::ostream* os)
+{
+    *os << f.name;
+}
 
 void alt(Geraeteoptionen& g)
 {

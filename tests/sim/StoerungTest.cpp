@@ -3,6 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace qxr::sim::test {
 namespace {
 
@@ -47,6 +49,12 @@ struct Fall {
                        int64_t anfrageUs)>
         pruefe;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Fall& f, std::ostream* os)
+{
+    *os << f.name;
+}
 
 Stoerungen mit(std::function<void(Stoerungen&)> f)
 {
