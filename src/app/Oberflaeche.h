@@ -28,6 +28,8 @@ public:
     // Enables or disables the whole "Initialisierung" menu.
     virtual void MenuInitFreigeben(bool frei) = 0;
     virtual void SetCaption(std::string_view text) = 0;
+    // The page TabControl1 shows; -1 where a window does not tell.
+    virtual int TabIndex() const { return -1; }
 };
 
 // What the core asks of the open and save dialogs. filter is in the
@@ -46,6 +48,36 @@ public:
     virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
                                                                 std::string_view vorschlag,
                                                                 std::string_view endung) = 0;
+};
+
+// The window that shows a decoded measurement record or event entry
+// (TForm3): the core's memo EreignisDekodiert in a window of its own.
+class Dekodierfenster {
+public:
+    virtual ~Dekodierfenster() = default;
+    // Shows the window with this caption without blocking the main window.
+    virtual void On(std::string_view caption) = 0;
+};
+
+// What "Starten" in the dialog of automatic trip recording (TForm8) gives.
+struct Fahrtenauswahl {
+    std::filesystem::path verzeichnis; // as chosen, whether it exists or not
+    bool alleFahrten = true;           // false: only faulty trips
+};
+
+// The two dialogs of trip recording. Both are modal: a call returns when
+// the user has closed the dialog, and meanwhile the timers and the receive
+// loop go on.
+class Aufzeichnungsdialoge {
+public:
+    virtual ~Aufzeichnungsdialoge() = default;
+    // TForm8 "Fahrten aufzeichnen": the settings on "Starten", nothing on
+    // "Abbrechen". The dialog keeps them for its next use.
+    virtual std::optional<Fahrtenauswahl> FahrtenAufzeichnen() = 0;
+    // TForm10 "Messwerte aufzeichnen", shown until "Beenden" or its close box.
+    virtual void MesswerteAufzeichnen() = 0;
+    // Raises TForm10's bar by 5, back to 0 once it is full.
+    virtual void PositionInc() = 0;
 };
 
 } // namespace qxr

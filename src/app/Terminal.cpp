@@ -63,6 +63,7 @@ void Terminal::FormCreate()
     ComboBoxPort.Clear();
     ComboBoxPort.Add("OFFLINE");
     Suche.SchnittstellenSuche();
+    Aufzeichnung.ZustandLoeschen();
 
     Verkehr.IdleTimer_RxInit();
 
@@ -72,6 +73,7 @@ void Terminal::FormCreate()
     Parameter.DateiZeilen = 0;
     Parameter.ParameterAnfang = 0;
     Parameter.ParameterEnde = 0;
+    Aufzeichnung.PufferLeeren();
 }
 
 void Terminal::FormClose()
@@ -120,6 +122,17 @@ void Terminal::SetCaption(std::string_view text)
     umgebung_.hauptfenster.SetCaption(text);
 }
 
+int Terminal::TabIndex() const
+{
+    return umgebung_.hauptfenster.TabIndex();
+}
+
+void Terminal::TForm3On(std::string_view caption)
+{
+    if (umgebung_.dekodierfenster)
+        umgebung_.dekodierfenster->On(caption);
+}
+
 namespace {
 
 // Stands in where no dialogs were given: the user cancels.
@@ -143,6 +156,24 @@ Dateidialoge& Terminal::dateidialoge()
 {
     static KeineDateidialoge keine;
     return umgebung_.dateidialoge ? *umgebung_.dateidialoge : keine;
+}
+
+namespace {
+
+// Stands in where no recording dialogs were given: closed at once.
+class KeineAufzeichnungsdialoge : public Aufzeichnungsdialoge {
+public:
+    std::optional<Fahrtenauswahl> FahrtenAufzeichnen() override { return std::nullopt; }
+    void MesswerteAufzeichnen() override {}
+    void PositionInc() override {}
+};
+
+} // namespace
+
+Aufzeichnungsdialoge& Terminal::aufzeichnungsdialoge()
+{
+    static KeineAufzeichnungsdialoge keine;
+    return umgebung_.aufzeichnungsdialoge ? *umgebung_.aufzeichnungsdialoge : keine;
 }
 
 bool Terminal::MemoTempSpeichern(const std::filesystem::path& pfad)
@@ -175,15 +206,15 @@ void Terminal::MenuItem_MarkResClick() { Parameter.MenuItem_MarkResClick(); }
 void Terminal::MenuItem_TxDsAlClick() { Senden.ParameterSatzTx(' '); }
 void Terminal::MenuItem_TxDtMarkClick() { Senden.ParameterSatzTx('*'); }
 void Terminal::MenuItem_ParSichernClick() { Parameterdatei.MenuItem_ParSichernClick(); }
-void Terminal::MenuItem_MessdatenRdClick() {}
-void Terminal::MenuItem_MessdatenAufzeichnenClick() {}
-void Terminal::MenuItem_MessdatenAufzStoppenClick() {}
-void Terminal::MenuItem_MesswerteAutoSpeichernClick() {}
-void Terminal::MenuItem_MesswerteGespeichertReqClick() {}
-void Terminal::MenuItem_MesswertFensterLoeschenClick() {}
+void Terminal::MenuItem_MessdatenRdClick() { Messwerte.MenuItem_MessdatenRdClick(); }
+void Terminal::MenuItem_MessdatenAufzeichnenClick() { Aufzeichnung.MenuItem_MessdatenAufzeichnenClick(); }
+void Terminal::MenuItem_MessdatenAufzStoppenClick() { Aufzeichnung.MenuItem_MessdatenAufzStoppenClick(); }
+void Terminal::MenuItem_MesswerteAutoSpeichernClick() { Aufzeichnung.MenuItem_MesswerteAutoSpeichernClick(); }
+void Terminal::MenuItem_MesswerteGespeichertReqClick() { Aufzeichnung.MenuItem_MesswerteGespeichertReqClick(); }
+void Terminal::MenuItem_MesswertFensterLoeschenClick() { Aufzeichnung.MenuItem_MesswertFensterLoeschenClick(); }
 void Terminal::MenuItem_MessdatenKonfClick() {}
-void Terminal::MenuItem_MesswerteLadenClick() {}
-void Terminal::MenuItem_MesswerteSpeichernClick() {}
+void Terminal::MenuItem_MesswerteLadenClick() { Fahrtdateien.MenuItem_MesswerteLadenClick(); }
+void Terminal::MenuItem_MesswerteSpeichernClick() { Fahrtdateien.MenuItem_MesswerteSpeichernClick(); }
 void Terminal::MenuItem_EreignlogStatusClick() {}
 void Terminal::MenuItem_EreignlogEintraegeClick() {}
 void Terminal::MenuItem_EreignlogAlleClick() {}

@@ -11,6 +11,8 @@
 #include "link/Schnittstellensuche.h"
 #include "link/Verbindungspruefung.h"
 #include "measurement/Fahrtaufzeichnung.h"
+#include "measurement/Fahrtdatei.h"
+#include "measurement/Messwertanzeige.h"
 #include "parameters/ParameterDatei.h"
 #include "parameters/ParameterEditieren.h"
 #include "parameters/ParameterSenden.h"
@@ -39,6 +41,11 @@ struct Umgebung {
     Empfangswaechter& empfangswaechter;
     // Open and save dialogs; without them every dialog counts as cancelled.
     Dateidialoge* dateidialoge = nullptr;
+    // TForm3; without it nothing is shown.
+    Dekodierfenster* dekodierfenster = nullptr;
+    // TForm8 and TForm10; without them "Fahrten aufzeichnen" counts as
+    // cancelled and a recording dialog as closed at once.
+    Aufzeichnungsdialoge* aufzeichnungsdialoge = nullptr;
 };
 
 // The terminal's core: the state the main window owns and every handler the
@@ -65,11 +72,15 @@ public:
     void TabControl1ChangeAuto(int seite);
     void MenuInitFreigeben(bool frei);
     void SetCaption(std::string_view text);
+    int TabIndex() const;
+    // Shows TForm3 (memo EreignisDekodiert) with this caption.
+    void TForm3On(std::string_view caption);
 
     Scheduler& scheduler() { return umgebung_.scheduler; }
     Plattform& plattform() { return umgebung_.plattform; }
     Empfangswaechter& empfangswaechter() { return umgebung_.empfangswaechter; }
     Dateidialoge& dateidialoge();
+    Aufzeichnungsdialoge& aufzeichnungsdialoge();
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -82,6 +93,8 @@ public:
     Memo Parameter2;
     Memo System;
     Memo Memo_Temp;
+    // TForm3's memo: a decoded measurement record or event entry.
+    Memo EreignisDekodiert;
 
     ComboBox ComboBoxPort;
 
@@ -115,7 +128,9 @@ public:
     Dateinummer Dateien{*this};
     ParameterLesen Lesen{*this}; // the set from the inverter
     // measurement:
-    Fahrtaufzeichnung Aufzeichnung; // intake of measurement frames
+    Fahrtaufzeichnung Aufzeichnung; // trip buffer, intake, recording
+    Messwertanzeige Messwerte{*this}; // measurement grid, decoded record
+    Fahrtdatei Fahrtdateien{*this};   // trip recording files
     // eventlog:
 
     // Menu handlers ---------------------------------------------------------

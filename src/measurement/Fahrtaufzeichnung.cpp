@@ -1,10 +1,54 @@
 #include "measurement/Fahrtaufzeichnung.h"
 
 #include "app/Terminal.h"
+#include "dictionary/CodeTexte.h"
+#include "link/Datensatz.h"
+#include "measurement/Messwertdiagramm.h"
+
+#include <algorithm>
+#include <system_error>
 
 namespace qxr {
 
-Fahrtaufzeichnung::Fahrtaufzeichnung(Terminal& t) : t_(t) {}
+namespace {
+constexpr uint8_t kAnforderungL = 5; // request 0x97 / 0x9A with one data byte
+constexpr int kAbrufTimeOut = 333;
+constexpr int kSeiteMesswerte = 3;
+constexpr int kSeiteDiagramm = 4;
+constexpr size_t kZeitstempelLaenge = 20;
+} // namespace
+
+Fahrtaufzeichnung::Fahrtaufzeichnung(Terminal& t)
+    : MesswertPuffer(static_cast<size_t>(kMesswertMax) + 1), t_(t)
+{
+    // The stamp is written while frames come in: no allocation then.
+    FahrtZeitstempel.reserve(kZeitstempelLaenge + 1);
+    t_.IdleTimer_MesswertTimeOut.setOnTimer([this] { IdleTimer_MesswertTimeOutTimer(); });
+}
+
+MesswertSatz& Fahrtaufzeichnung::ZeileAnfuegen()
+{
+    if (MesswertAnzahl < kMesswertMax)
+        ++MesswertAnzahl;
+    MesswertSatz& zeile = MesswertPuffer[MesswertAnzahl];
+    // A short record or line must not show words of an earlier trip.
+    zeile.fill(0);
+    return zeile;
+}
+
+void Fahrtaufzeichnung::ZustandLoeschen()
+{
+    MessungAktiv = false;
+    MessungDauer = false;
+    AutoAufzeichnung = false;
+    FahrtAktiv = false;
+}
+
+bool Fahrtaufzeichnung::messdatenAnfordern(uint8_t b5)
+{
+    t_.Verkehr.SendeDatensatz[Datensatz::PosDaten] = b5;
+    return t_.Verkehr.DatensatzTx(0, kAnforderungL, Satztyp::Messdaten, Subcode::Keiner);
+}
 
 void Fahrtaufzeichnung::MesswertAufnahme()
 {
@@ -15,8 +59,157 @@ void Fahrtaufzeichnung::MesswertAufnahme()
     // "Identification").
     t_.Identifikation.MesswertAlsStatus();
 
-    // The trip buffer and the recordings fed from here come with the
-    // recording feature.
+    ++MesswertZaehler;
+    if (MessungDauer && MesswertZaehler % kErneuerung == 0) {
+        if (messdatenAnfordern(Messanforderung::Dauernd))
+            t_.aufzeichnungsdialoge().PositionInc();
+    }
+
+    auto& rahmen = t_.Verkehr.MesswertDatensatz;
+    const int laenge = rahmen[Datensatz::PosLaenge];
+    rahmen[Datensatz::PosLaenge] = 0; // taken once
+    if (laenge <= kMesswertLeerL)
+        return;
+    const int worte = std::min((laenge - kMesswertLeerL) / 2, kMesswertWorte);
+    MesswertSatz& zeile = ZeileAnfuegen();
+    for (int k = 0; k < worte; ++k) {
+        const size_t i = static_cast<size_t>(kMesswertErstesByte + 2 * k);
+        zeile[static_cast<size_t>(k)] = static_cast<uint16_t>(rahmen[i] | (rahmen[i + 1] << 8));
+    }
+
+    if (AutoAufzeichnung)
+        fahrtSchritt(zeile);
+}
+
+void Fahrtaufzeichnung::fahrtSchritt(const MesswertSatz& satz)
+{
+    const uint16_t status = satz[messwort::Status];
+    const bool faehrt = WordBitTest(status, statusbit::FahrtGestartet);
+    if (!FahrtAktiv) {
+        if (!faehrt)
+            return;
+        // The buffer starts again with the trip's first record.
+        MesswertPuffer[1] = satz;
+        MesswertAnzahl = 1;
+        FahrtAktiv = true;
+        FahrtNachlauf = kNachlauf;
+        FahrtZeitstempelSetzen(FahrtZeitstempel, t_.plattform().jetzt());
+        return;
+    }
+    if (faehrt)
+        return;
+    if (FahrtNachlauf > 0) {
+        --FahrtNachlauf;
+        return;
+    }
+    FahrtAktiv = false;
+    const bool fehler = (status & statusbit::Fehler) != 0;
+    if (AlleFahrtenMerker || fehler)
+        t_.Fahrtdateien.AutoDateiSchreiben(ErrStat2Fehlercode(satz[messwort::ErrStat]));
+}
+
+void Fahrtaufzeichnung::MenuItem_MessdatenAufzeichnenClick()
+{
+    if (!MessungAktiv)
+        MesswertZaehler = 0;
+    if (messdatenAnfordern(Messanforderung::Dauernd)) {
+        t_.Verkehr.IdleTimer_RxEnable();
+        MessungAktiv = true;
+        MessungDauer = true;
+    }
+    t_.aufzeichnungsdialoge().MesswerteAufzeichnen();
+    MenuItem_MessdatenAufzStoppenClick();
+}
+
+void Fahrtaufzeichnung::MenuItem_MessdatenAufzStoppenClick()
+{
+    t_.IdleTimer_MesswertTimeOut.stop();
+    MessungAktiv = false;
+    MessungDauer = false;
+    AutoAufzeichnung = false;
+    if (t_.Port.PortOffen)
+        messdatenAnfordern(Messanforderung::Stopp);
+    abschluss();
+}
+
+void Fahrtaufzeichnung::MenuItem_MesswerteAutoSpeichernClick()
+{
+    const auto auswahl = t_.aufzeichnungsdialoge().FahrtenAufzeichnen();
+    if (!auswahl)
+        return;
+    AutoVerzeichnis = auswahl->verzeichnis;
+    AlleFahrtenMerker = auswahl->alleFahrten;
+    std::error_code fehler;
+    if (!std::filesystem::is_directory(AutoVerzeichnis, fehler)) {
+        t_.Meldung("Fehler", "Verzeichnis existiert nicht");
+        return;
+    }
+    if (!MessungAktiv)
+        MesswertZaehler = 0;
+    if (!messdatenAnfordern(Messanforderung::Dauernd))
+        return;
+    MenuItem_MesswertFensterLoeschenClick();
+    t_.Verkehr.IdleTimer_RxEnable();
+    FahrtAktiv = false;
+    AutoAufzeichnung = true;
+    MessungDauer = true;
+    MessungAktiv = true;
+    t_.aufzeichnungsdialoge().MesswerteAufzeichnen();
+    MenuItem_MessdatenAufzStoppenClick();
+}
+
+void Fahrtaufzeichnung::MenuItem_MesswerteGespeichertReqClick()
+{
+    if (MessungAktiv)
+        return;
+    MesswertZaehler = 0;
+    // Data byte 5 stays as the previous request left it.
+    if (!t_.Verkehr.DatensatzTx(0, kAnforderungL, Satztyp::MessdatenGespeichert, Subcode::Keiner))
+        return;
+    t_.Verkehr.IdleTimer_RxEnable();
+    MessungAktiv = true;
+    MessungDauer = false;
+    t_.IdleTimer_MesswertTimeOut.arm(kAbrufTimeOut);
+}
+
+void Fahrtaufzeichnung::MenuItem_MesswertFensterLoeschenClick()
+{
+    t_.Messwerte.GridLeeren();
+    DiagrammLeeren();
+    MesswertAnzahl = 0;
+}
+
+void Fahrtaufzeichnung::IdleTimer_MesswertTimeOutTimer()
+{
+    MessungAktiv = false;
+    t_.IdleTimer_MesswertTimeOut.stop();
+    abschluss();
+}
+
+void Fahrtaufzeichnung::abschluss()
+{
+    DiagrammAuffrischen();
+    t_.Messwerte.MesswertGridFuellen();
+    if (t_.TabIndex() != kSeiteMesswerte)
+        t_.TabControl1ChangeAuto(kSeiteDiagramm);
+}
+
+void Fahrtaufzeichnung::DiagrammLeeren()
+{
+    if (diagramm_)
+        diagramm_->Leeren();
+}
+
+void Fahrtaufzeichnung::DiagrammAuffrischen()
+{
+    if (diagramm_)
+        diagramm_->Auffrischen();
+}
+
+void Fahrtaufzeichnung::DiagrammErstellen()
+{
+    if (diagramm_)
+        diagramm_->Erstellen();
 }
 
 } // namespace qxr

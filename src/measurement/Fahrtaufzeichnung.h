@@ -1,29 +1,83 @@
 #pragma once
 
+#include "measurement/Messwert.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace qxr {
 
+class Messwertdiagramm;
 class Terminal;
 
-// Measurement records as they arrive: the intake of every 'M' frame the
-// receive loop cuts (it leaves the frame in MesswertDatensatz first), and
-// the state of a recording.
+// The trip buffer and the ways of filling it: the intake of every 'M' frame
+// the receive loop cuts (it leaves the frame in MesswertDatensatz first),
+// manual recording, automatic recording of trips into files, and the fetch
+// of the recording the inverter holds.
 class Fahrtaufzeichnung {
 public:
+    // Rows 1..kMesswertMax hold data; row 0 is never used.
+    static constexpr uint16_t kMesswertMax = 31999;
+    // The continuous-sending request is renewed every so many frames.
+    static constexpr uint16_t kErneuerung = 64;
+    // Records taken after a trip's end before its file is written.
+    static constexpr int16_t kNachlauf = 50;
+
     explicit Fahrtaufzeichnung(Terminal& t);
     Fahrtaufzeichnung(const Fahrtaufzeichnung&) = delete;
     Fahrtaufzeichnung& operator=(const Fahrtaufzeichnung&) = delete;
 
+    // The trip buffer, sized once.
+    std::vector<MesswertSatz> MesswertPuffer;
+    uint16_t MesswertAnzahl = 0; // rows in use, 0 = empty
+
     bool MessungAktiv = false; // a recording or a fetch of the stored recording runs
-    bool MessungDauer = false; // it is a live recording
+    bool MessungDauer = false; // continuous sending was asked for
+    uint16_t MesswertZaehler = 0; // measurement frames since the last start
+    bool AutoAufzeichnung = false;
+    bool FahrtAktiv = false;     // automatic recording is inside a trip
+    int16_t FahrtNachlauf = 0;   // records still to take after the trip's end
+    std::string FahrtZeitstempel; // "yyyy.mm.dd--hh:nn:ss" of the trip's start
+    std::filesystem::path AutoVerzeichnis;
+    bool AlleFahrtenMerker = false; // every trip, or only faulty ones
 
     // A fetch of the stored recording runs: it ends after 333 ms without a
     // measurement frame.
     bool AbrufLaeuft() const { return MessungAktiv && !MessungDauer; }
 
+    // The next row of the buffer, emptied: MesswertAnzahl raised, at most to
+    // kMesswertMax, whose row the newest record then overwrites.
+    MesswertSatz& ZeileAnfuegen();
+    // Start of the program: no recording, an empty buffer.
+    void ZustandLoeschen();
+    void PufferLeeren() { MesswertAnzahl = 0; }
+
     void MesswertAufnahme();
 
+    void MenuItem_MessdatenAufzeichnenClick();
+    void MenuItem_MessdatenAufzStoppenClick();
+    void MenuItem_MesswerteAutoSpeichernClick();
+    void MenuItem_MesswerteGespeichertReqClick();
+    void MenuItem_MesswertFensterLoeschenClick();
+    void IdleTimer_MesswertTimeOutTimer();
+
+    // The diagram that draws the buffer; none until the diagram view binds.
+    void DiagrammAnbinden(Messwertdiagramm* diagramm) { diagramm_ = diagramm; }
+    void DiagrammLeeren();
+    void DiagrammAuffrischen();
+    void DiagrammErstellen();
+
 private:
+    // Request 0x97 with data byte b5; true when it went out.
+    bool messdatenAnfordern(uint8_t b5);
+    void fahrtSchritt(const MesswertSatz& satz);
+    // After a stop or the end of a fetch: diagram and grid from the buffer.
+    void abschluss();
+
     Terminal& t_;
+    Messwertdiagramm* diagramm_ = nullptr;
 };
 
 } // namespace qxr

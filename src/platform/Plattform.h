@@ -26,6 +26,14 @@ struct Datum {
     int tag = 0;   // 1..31
 };
 
+// A moment in local time.
+struct Zeitpunkt {
+    Datum datum;
+    int stunde = 0; // 0..23
+    int minute = 0;
+    int sekunde = 0;
+};
+
 // What the terminal core needs from the operating system: its version, the
 // registry the serial ports are listed in, the device behind a COM number
 // and the serial port itself.
@@ -57,6 +65,15 @@ public:
         if (t == nullptr)
             return {};
         return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday};
+    }
+    // Now in local time (trip files and their names carry it).
+    virtual Zeitpunkt jetzt()
+    {
+        const std::time_t jetzt = std::time(nullptr);
+        const std::tm* t = std::localtime(&jetzt);
+        if (t == nullptr)
+            return {};
+        return {{t->tm_year + 1900, t->tm_mon + 1, t->tm_mday}, t->tm_hour, t->tm_min, t->tm_sec};
     }
 };
 

@@ -237,10 +237,12 @@ TEST_F(AlteVersion, IsAskedForAMeasurementRecordWhoseByte14DecidesTheMenu)
         u.hauptfenster.menuInit = false;
         durchlaufen(9);
         ASSERT_EQ(u.port.abholen(), anfrage);
+        const uint16_t vorher = t.Aufzeichnung.MesswertAnzahl;
         u.empfangen(messwert(b));
         EXPECT_EQ(u.hauptfenster.menuInit, b == 0x11) << int(b);
         EXPECT_FALSE(t.IdleTimer_System.enabled()) << "the record ended the chain";
-        EXPECT_EQ(t.Verkehr.MesswertDatensatz[1], 64) << "the record stays for the measurement intake";
+        EXPECT_EQ(t.Aufzeichnung.MesswertAnzahl, vorher + 1) << "the record also goes to the measurement intake";
+        EXPECT_EQ(t.Aufzeichnung.MesswertPuffer[t.Aufzeichnung.MesswertAnzahl][4] >> 8, b);
         EXPECT_EQ(t.System.Count(), 10);
     }
 }

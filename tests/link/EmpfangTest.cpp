@@ -26,6 +26,17 @@ struct Empfang : ::testing::Test {
                             }};
         v.IdleTimer_RxEnable();
     }
+
+    // The frame reached MesswertDatensatz and the intake took it: it cleared
+    // L there and stored the record as the buffer's newest row.
+    bool genommen(const Bytes& rahmen) const
+    {
+        Bytes erwartet = rahmen;
+        erwartet[1] = 0;
+        const auto& a = t.Aufzeichnung;
+        return std::equal(erwartet.begin(), erwartet.end(), v.MesswertDatensatz.begin()) && a.MesswertAnzahl > 0 &&
+               a.MesswertPuffer[a.MesswertAnzahl][0] == (rahmen[5] | rahmen[6] << 8);
+    }
 };
 
 const Bytes kAntwortF0 = geraeteRahmen(0xF0, 0x00, Bytes{'q', 'x', 'r', ' ', '4', '0', '0'});
@@ -81,7 +92,7 @@ TEST_F(Empfang, CutsTheByteStreamIntoFrames)
             u.empfangen(stueck);
         EXPECT_EQ(antworten, f.antworten);
         if (!f.messwert.empty())
-            EXPECT_TRUE(std::equal(f.messwert.begin(), f.messwert.end(), v.MesswertDatensatz.begin()));
+            EXPECT_TRUE(genommen(f.messwert));
         else
             EXPECT_EQ(v.MesswertDatensatz[0], 0);
         EXPECT_EQ(u.protokoll(), f.zeilen);
@@ -122,7 +133,7 @@ TEST_F(Empfang, AFrameTooShortForARecordGoesToTheStepWhichReportsIt)
     u.empfangen(verketten({kurz, kMesswert}));
     EXPECT_EQ(antworten.size(), 1u);
     EXPECT_EQ(u.protokoll(), std::vector<std::string>{"2 Bytes empfangen - Fehler in Datensatz"});
-    EXPECT_TRUE(std::equal(kMesswert.begin(), kMesswert.end(), v.MesswertDatensatz.begin()));
+    EXPECT_TRUE(genommen(kMesswert));
 }
 
 TEST_F(Empfang, FramesWithoutAStepAreDropped)

@@ -1,5 +1,7 @@
 #include "support/FakeLink.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 namespace qxr::test {
@@ -80,6 +82,23 @@ bool FakePlattform::osVersion(OsVersion& v)
         return false;
     v = version;
     return true;
+}
+
+Zeitpunkt FakePlattform::jetzt()
+{
+    using namespace std::chrono;
+    const int64_t sekunden = (uhr ? uhr->now() : 0) / 1000;
+    const auto tag0 = sys_days(year(datum.jahr) / month(static_cast<unsigned>(datum.monat)) /
+                               day(static_cast<unsigned>(datum.tag)));
+    const auto zeit = tag0 + hours(uhrzeit.stunde) + minutes(uhrzeit.minute) + seconds(uhrzeit.sekunde) +
+                      seconds(sekunden);
+    const auto tag = floor<days>(zeit);
+    const year_month_day ymd(tag);
+    const hh_mm_ss<seconds> hms(zeit - tag);
+    return {{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+             static_cast<int>(static_cast<unsigned>(ymd.day()))},
+            static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+            static_cast<int>(hms.seconds().count())};
 }
 
 std::string FakePlattform::portDevice(unsigned n)

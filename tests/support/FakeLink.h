@@ -3,6 +3,7 @@
 #include "platform/Plattform.h"
 #include "platform/Registry.h"
 #include "platform/SerialPort.h"
+#include "platform/VirtualClock.h"
 
 #include <cstdint>
 #include <deque>
@@ -69,6 +70,8 @@ public:
     SerialPort& port() override { return *port_; }
     std::unique_ptr<SerialPort> newPort() override;
     Datum heute() override { return datum; }
+    // datum at uhrzeit, plus the virtual time gone by when uhr is set.
+    Zeitpunkt jetzt() override;
 
     // Lists COMn in the device map with the given device behind it.
     void portEintragen(unsigned n, const std::string& geraet);
@@ -86,6 +89,8 @@ public:
     std::set<std::string> belegt;            // held by another program
     int proben = 0;                          // probe ports handed out
     Datum datum{2013, 5, 17};                // what heute() tells
+    Zeitpunkt uhrzeit{{}, 8, 15, 42};        // the time of day jetzt() starts from
+    const VirtualClock* uhr = nullptr;
 
 private:
     SerialPort* port_;

@@ -74,8 +74,43 @@ std::optional<std::filesystem::path> FakeDateidialoge::antwort(Anfrage a)
     return erste;
 }
 
+void FakeDekodierfenster::On(std::string_view caption)
+{
+    captions.emplace_back(caption);
+}
+
+std::optional<Fahrtenauswahl> FakeAufzeichnungsdialoge::FahrtenAufzeichnen()
+{
+    ++einstellungenGezeigt;
+    if (auswahlen.empty())
+        return std::nullopt;
+    auto erste = std::move(auswahlen.front());
+    auswahlen.pop_front();
+    return erste;
+}
+
+void FakeAufzeichnungsdialoge::MesswerteAufzeichnen()
+{
+    ++aufzeichnungGezeigt;
+    aufzeichnungOffen = true;
+    position = 0;
+    if (waehrendAufzeichnung)
+        waehrendAufzeichnung();
+    aufzeichnungOffen = false;
+}
+
+void FakeAufzeichnungsdialoge::PositionInc()
+{
+    if (aufzeichnungOffen)
+        ++positionIncs;
+    position += 5;
+    if (position >= 100)
+        position = 0;
+}
+
 TerminalUmgebung::TerminalUmgebung()
 {
+    plattform.uhr = &uhr;
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
     plattform.portEintragen(1, "fake:COM1");
     terminal = std::make_unique<Terminal>(umgebung);

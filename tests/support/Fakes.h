@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ public:
     void TabControl1ChangeAuto(int seite) override;
     void MenuInitFreigeben(bool frei) override { menuInit = frei; }
     void SetCaption(std::string_view text) override { caption = text; }
+    int TabIndex() const override { return seite; }
 
     int seite = 1;
     std::vector<int> seitenwechsel; // only real switches
@@ -77,6 +79,32 @@ private:
     std::optional<std::filesystem::path> antwort(Anfrage a);
 };
 
+// Records what TForm3 was asked to show.
+class FakeDekodierfenster : public Dekodierfenster {
+public:
+    void On(std::string_view caption) override;
+    std::vector<std::string> captions; // one per showing
+};
+
+// The recording dialogs. "Fahrten aufzeichnen" gives the scripted answers
+// in order (cancelled when none is left). The recording dialog stays open
+// while waehrendAufzeichnung runs (it may run the virtual clock), then the
+// user closes it.
+class FakeAufzeichnungsdialoge : public Aufzeichnungsdialoge {
+public:
+    std::optional<Fahrtenauswahl> FahrtenAufzeichnen() override;
+    void MesswerteAufzeichnen() override;
+    void PositionInc() override;
+
+    std::deque<std::optional<Fahrtenauswahl>> auswahlen;
+    std::function<void()> waehrendAufzeichnung;
+    int einstellungenGezeigt = 0;
+    int aufzeichnungGezeigt = 0;
+    bool aufzeichnungOffen = false;
+    int positionIncs = 0;      // while the recording dialog was open
+    int position = 0;          // TForm10's bar: 0 at showing, +5, 0 when full
+};
+
 // A terminal core in virtual time with fake windows and a fake platform:
 // the scriptable port `port` is COM1 of the device map ("fake:COM1"); list
 // more with plattform.portEintragen() before FormCreate.
@@ -88,7 +116,9 @@ struct TerminalUmgebung {
     FakePlattform plattform{port};
     FakeEmpfangswaechter waechter;
     FakeDateidialoge dialoge;
-    Umgebung umgebung{uhr, meldungen, hauptfenster, plattform, waechter, &dialoge};
+    FakeDekodierfenster dekodierfenster;
+    FakeAufzeichnungsdialoge aufzeichnung;
+    Umgebung umgebung{uhr, meldungen, hauptfenster, plattform, waechter, &dialoge, &dekodierfenster, &aufzeichnung};
     std::unique_ptr<Terminal> terminal;
 
     TerminalUmgebung();

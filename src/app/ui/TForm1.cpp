@@ -388,6 +388,11 @@ void TForm1::SetCaption(std::string_view text)
     setWindowTitle(qtext(text));
 }
 
+int TForm1::TabIndex() const
+{
+    return tabControl1_->currentIndex();
+}
+
 void TForm1::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);

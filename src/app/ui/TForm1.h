@@ -45,6 +45,7 @@ public:
     void TabControl1ChangeAuto(int seite) override;
     void MenuInitFreigeben(bool frei) override;
     void SetCaption(std::string_view text) override;
+    int TabIndex() const override;
 
     void TabControl1Change();
     void SplitterParSet(int x);

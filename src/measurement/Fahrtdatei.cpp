@@ -1,0 +1,213 @@
+#include "measurement/Fahrtdatei.h"
+
+#include "app/Terminal.h"
+#include "app/Zeichensatz.h"
+#include "dictionary/CodeTexte.h"
+#include "parameters/Wandlung.h"
+#include "platform/Datei.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qxr {
+
+namespace {
+
+constexpr std::string_view kKopfHand = "// Fahrtaufzeichnung ";
+constexpr std::string_view kKopfAuto = "// Autom.Fahrtaufzeichnung ";
+constexpr std::string_view kKopfGeraet = "// Geraete-Nummer: ";
+constexpr std::string_view kKopfFehler = "// Fahrtfehler: ";
+constexpr std::string_view kFahrtDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
+constexpr std::string_view kFahrtDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Fahrtaufzeichnung!";
+
+constexpr int kNummerBreite = 8;
+constexpr int kWertBreite = 8;
+constexpr std::string_view kBitsVorsatz = "  0x";
+constexpr size_t kZeilenLaenge = kNummerBreite + kMesswertWorte * kWertBreite;
+
+// Positions in "yyyy.mm.dd--hh:nn:ss" of the colons a file name cannot hold.
+constexpr size_t kDoppelpunkte[] = {14, 17};
+
+constexpr int kSeiteMesswerte = 3;
+constexpr int kSeiteDiagramm = 4;
+
+// Characters up to the blank separate the fields of a line.
+bool trenner(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// The next field from pos on; empty at the end of the line.
+std::string_view naechstesFeld(std::string_view zeile, size_t& pos)
+{
+    while (pos < zeile.size() && trenner(zeile[pos]))
+        ++pos;
+    const size_t anfang = pos;
+    while (pos < zeile.size() && !trenner(zeile[pos]))
+        ++pos;
+    return zeile.substr(anfang, pos - anfang);
+}
+
+// A file name, not a path: separators and what Windows refuses in a name.
+bool imNamenErlaubt(char c)
+{
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
+        return false;
+    return std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos;
+}
+
+std::filesystem::path pfadAusName(std::string_view cp1252)
+{
+    const std::string utf8 = cp1252NachUtf8(cp1252);
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+} // namespace
+
+std::string ZeitText(const Zeitpunkt& z)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d, %02d:%02d:%02d", z.datum.tag % 100, z.datum.monat % 100,
+                  z.datum.jahr % 10000, z.stunde % 100, z.minute % 100, z.sekunde % 100);
+    return text;
+}
+
+void FahrtZeitstempelSetzen(std::string& ziel, const Zeitpunkt& z)
+{
+    // "yyyy.mm.dd, hh:nn:ss" with the comma and the blank as "--".
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d.%02d.%02d--%02d:%02d:%02d", z.datum.jahr % 10000, z.datum.monat % 100,
+                  z.datum.tag % 100, z.stunde % 100, z.minute % 100, z.sekunde % 100);
+    ziel.assign(text);
+}
+
+std::string Fahrtdatei::Datenzeile(int zeile, const MesswertSatz& satz)
+{
+    std::string text;
+    text.reserve(kZeilenLaenge);
+    text += Roh2Text(static_cast<uint16_t>(zeile), attribut::kStandardOhneVorzeichen, kNummerBreite);
+    for (int i = 0; i < kMesswertWorte; ++i) {
+        const uint16_t wort = satz[static_cast<size_t>(i)];
+        if (MesswertAlsBits(i)) {
+            text += kBitsVorsatz;
+            text += Wort2Hex(wort);
+        } else {
+            text += Roh2Text(wort, MesswertFormat[static_cast<size_t>(i)], kWertBreite);
+        }
+    }
+    return text;
+}
+
+std::string Fahrtdatei::AutoDateiname(std::string_view geraeteNr, std::string_view zeitstempel)
+{
+    std::string name(geraeteNr);
+    for (char& c : name)
+        if (!imNamenErlaubt(c))
+            c = '_';
+    name += "--";
+    std::string stempel(zeitstempel);
+    for (size_t i : kDoppelpunkte)
+        if (i < stempel.size())
+            stempel[i] = '.';
+    for (char& c : stempel)
+        if (!imNamenErlaubt(c))
+            c = '_';
+    name += stempel;
+    name += kFahrtDateiEndung;
+    return name;
+}
+
+void Fahrtdatei::Messwerte2Memo()
+{
+    const Fahrtaufzeichnung& a = t_.Aufzeichnung;
+    t_.Memo_Temp.BeginUpdate();
+    for (int r = 1; r <= a.MesswertAnzahl; ++r)
+        t_.Memo_Temp.Add(Datenzeile(r, a.MesswertPuffer[static_cast<size_t>(r)]));
+    t_.Memo_Temp.EndUpdate();
+}
+
+void Fahrtdatei::MenuItem_MesswerteSpeichernClick()
+{
+    const auto pfad = t_.Dateien.SpeichernDialog(kFahrtSpeichernTitel, kFahrtDateiFilter, kFahrtDateiEndung);
+    if (!pfad)
+        return;
+    Memo& m = t_.Memo_Temp;
+    m.BeginUpdate();
+    m.Clear();
+    m.Add(std::string(kKopfHand) + ZeitText(t_.plattform().jetzt()));
+    m.Add(std::string(kKopfGeraet) + t_.Geraetedaten.GeraeteNr());
+    Messwerte2Memo();
+    m.EndUpdate();
+    t_.MemoTempSpeichern(*pfad);
+}
+
+void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)
+{
+    const Fahrtaufzeichnung& a = t_.Aufzeichnung;
+    const std::string& geraeteNr = t_.Geraetedaten.GeraeteNr();
+    Memo& m = t_.Memo_Temp;
+    m.BeginUpdate();
+    m.Clear();
+    m.Add(std::string(kKopfAuto) + a.FahrtZeitstempel);
+    m.Add(std::string(kKopfGeraet) + geraeteNr);
+    m.Add(std::string(kKopfFehler) + std::string(Fehlercode2Text(fehlercode)));
+    Messwerte2Memo();
+    m.EndUpdate();
+    t_.MemoTempSpeichern(a.AutoVerzeichnis / pfadAusName(AutoDateiname(geraeteNr, a.FahrtZeitstempel)));
+}
+
+void Fahrtdatei::MenuItem_MesswerteLadenClick()
+{
+    const auto pfad = t_.dateidialoge().DateiOeffnen(kFahrtLadenTitel, kFahrtDateiFilter, "", kFahrtDateiEndung);
+    if (!pfad)
+        return;
+    // Read first: a file that cannot be read leaves the recording held.
+    const DateiGelesen gelesen = DateiLesen(*pfad, kFahrtDateiMaxBytes);
+    if (gelesen.ok && gelesen.mehr) {
+        t_.Meldung("Fehler", kFahrtDateiZuGross);
+        return;
+    }
+    if (!gelesen.ok) {
+        t_.Meldung("Fehler", kFahrtDateiNichtLesbar);
+        return;
+    }
+
+    t_.Aufzeichnung.MenuItem_MesswertFensterLoeschenClick();
+    t_.Memo_Temp.SetText(gelesen.inhalt);
+    StringGrid& grid = t_.Messwerte.StringGrid_Mess;
+    grid.BeginUpdate();
+    grid.SetRowCount(Messwertanzeige::Zeilenzahl(t_.Memo_Temp.Count()));
+    for (const std::string& zeile : t_.Memo_Temp.Lines())
+        zeileLesen(zeile);
+    grid.EndUpdate();
+
+    if (t_.TabIndex() != kSeiteMesswerte)
+        t_.TabControl1ChangeAuto(kSeiteDiagramm);
+    t_.Aufzeichnung.DiagrammErstellen();
+}
+
+bool Fahrtdatei::zeileLesen(std::string_view zeile)
+{
+    size_t pos = 0;
+    if (!Text2Ganzzahl(naechstesFeld(zeile, pos)).ok)
+        return false;
+    Fahrtaufzeichnung& a = t_.Aufzeichnung;
+    MesswertSatz& satz = a.ZeileAnfuegen();
+    const int r = a.MesswertAnzahl;
+    StringGrid& grid = t_.Messwerte.StringGrid_Mess;
+    for (int i = 0; i < kMesswertWorte; ++i) {
+        const std::string_view feld = naechstesFeld(zeile, pos);
+        if (feld.empty()) {
+            // The overwritten last row may hold an earlier line's text.
+            grid.SetCells(i + 1, r, "");
+            continue;
+        }
+        const auto zahl = Text2Ganzzahl(feld);
+        const uint16_t wort = zahl.ok ? static_cast<uint16_t>(static_cast<uint32_t>(zahl.wert)) : 0;
+        satz[static_cast<size_t>(i)] = wort;
+        grid.SetCells(i + 1, r, Messwert2Text(wort, i));
+    }
+    return true;
+}
+
+} // namespace qxr

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "measurement/Messwert.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qxr {
+
+class Terminal;
+struct Zeitpunkt;
+
+inline constexpr std::string_view kFahrtSpeichernTitel = "Fahrtaufzeichnung sichern";
+inline constexpr std::string_view kFahrtLadenTitel = "Fahrtaufzeichnung laden";
+inline constexpr std::string_view kFahrtDateiFilter = "qxw|*.qxw|(alle)|*.*";
+inline constexpr std::string_view kFahrtDateiEndung = ".qxw";
+// Twice a file of a full buffer (31999 lines of 238 bytes).
+inline constexpr std::size_t kFahrtDateiMaxBytes = 16u * 1024u * 1024u;
+
+// "dd.mm.yyyy, hh:nn:ss"
+std::string ZeitText(const Zeitpunkt& zeit);
+// "yyyy.mm.dd--hh:nn:ss" into ziel; allocates nothing when ziel has room.
+void FahrtZeitstempelSetzen(std::string& ziel, const Zeitpunkt& zeit);
+
+// Trip recording files (".qxw"): comment lines, then one line per row of
+// the trip buffer. Written by hand or for every trip automatic recording
+// keeps, read back into the buffer; both through Memo_Temp.
+class Fahrtdatei {
+public:
+    explicit Fahrtdatei(Terminal& t) : t_(t) {}
+    Fahrtdatei(const Fahrtdatei&) = delete;
+    Fahrtdatei& operator=(const Fahrtdatei&) = delete;
+
+    void MenuItem_MesswerteSpeichernClick();
+    void MenuItem_MesswerteLadenClick();
+
+    // Appends one data line per buffer row to Memo_Temp.
+    void Messwerte2Memo();
+    // The file of the trip that automatic recording just ended, with the
+    // error code of its last record; no dialog.
+    void AutoDateiSchreiben(uint8_t fehlercode);
+
+    // Row number and the 30 raw words, each right-aligned in 8 characters.
+    static std::string Datenzeile(int zeile, const MesswertSatz& satz);
+    // Device number, "--", the trip's stamp with its colons as ".", ".qxw".
+    // Bytes no file name may hold become "_".
+    static std::string AutoDateiname(std::string_view geraeteNr, std::string_view zeitstempel);
+
+private:
+    // A data line becomes the next buffer row and its grid cells; any
+    // other line is skipped (false).
+    bool zeileLesen(std::string_view zeile);
+
+    Terminal& t_;
+};
+
+} // namespace qxr
