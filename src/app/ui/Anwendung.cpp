@@ -1,6 +1,9 @@
 #include "app/ui/Anwendung.h"
 
 #include "app/ui/Komponentennamen.h"
+#include "measurement/ui/TForm10.h"
+#include "measurement/ui/TForm3.h"
+#include "measurement/ui/TForm8.h"
 #include "platform/PosixPlattform.h"
 
 namespace qxr::ui {
@@ -24,16 +27,24 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
 {
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
-    nebenfenster_.push_back(neuesNebenfenster("TForm3", ""));
+    auto form3 = std::make_unique<TForm3>();
+    TForm3& form3Ref = *form3;
+    nebenfenster_.push_back(std::move(form3));
     nebenfenster_.push_back(neuesNebenfenster("TForm4", "Geraetedaten"));
     nebenfenster_.push_back(neuesNebenfenster("TForm6", "Diagramm-Konfiguration"));
-    nebenfenster_.push_back(neuesNebenfenster("TForm10", "Messwerte aufzeichnen"));
-    nebenfenster_.push_back(neuesNebenfenster("TForm8", "Fahrten aufzeichnen"));
+    auto form10 = std::make_unique<TForm10>();
+    auto form8 = std::make_unique<TForm8>();
+    aufzeichnungsdialoge_ = std::make_unique<QtAufzeichnungsdialoge>(*form8, *form10);
+    nebenfenster_.push_back(std::move(form10));
+    nebenfenster_.push_back(std::move(form8));
 
     dialoge_ = std::make_unique<QtDialoge>(form1_.get());
     umgebung_ = std::make_unique<Umgebung>(
         Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_, dialoge_.get()});
+    umgebung_->dekodierfenster = &form3Ref;
+    umgebung_->aufzeichnungsdialoge = aufzeichnungsdialoge_.get();
     kern_ = std::make_unique<Terminal>(*umgebung_);
+    form3Ref.Binden(kern_->EreignisDekodiert);
     form1_->FormCreate(*kern_);
     komponentennamenVeroeffentlichen(form2_.get());
     for (auto& d : nebenfenster_)

@@ -6,6 +6,7 @@
 #include "app/ui/MemoView.h"
 #include "app/ui/Schriften.h"
 #include "app/ui/TForm1Menue.h"
+#include "measurement/ui/MesswerteSeite.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "parameters/ui/ParameterSeite.h"
 #include "parameters/ui/ProgrammierenSeite.h"
@@ -196,8 +197,7 @@ void TForm1::komponentenErzeugen()
     gruppePrg->hide();
     verankern(gruppePrg, true, true);
 
-    for (const char* name : {"StringGrid_Mess", "StringGrid_Ereignis"})
-        seitenflaeche(new QTableView(client_), name, 8);
+    seitenflaeche(new QTableView(client_), "StringGrid_Ereignis", 8);
 
     auto* plot = new QFrame(client_);
     plot->setObjectName(QStringLiteral("Diagramm"));
@@ -285,6 +285,7 @@ void TForm1::FormCreate(Terminal& kern)
     par->hide();
     ParameterSeiteEinrichten(*this, kern);
     ProgrammierenSeiteEinrichten(*this, kern);
+    seitenflaeche(StringGrid_MessErstellen(kern.Messwerte, client_), "StringGrid_Mess", 8);
 
     // The port box mirrors the core's items; a choice goes to the core.
     auto portboxSpiegeln = [this, &kern] {
