@@ -101,6 +101,33 @@ TEST(Text2Wert, ParsesCellTexts)
     }
 }
 
+// The number before the cut to 16 bits agrees with Text2Wert on every text.
+TEST(Text2Zahl, AgreesWithText2WertOnTheLow16Bits)
+{
+    const std::string texte[] = {
+        "12,3",  "12.345", "-5",          "70000",       "-1",         "0x1F", "0h1f", "0X1F", "0b101",
+        "0o17",  "$FFFB",  "%101",        "&17",         "abc",        "",     "  ",   "5",    "-0,05",
+        "1,2,3", "0x",     "99999999999", "-2147483648", "0xFFFFFFFF", "+7",   " 42 "};
+    const uint16_t attribute[] = {0x8100, 0x8102, 0x8900, 0x8902, 0x8091, 0x8011, 0xA100, 0x9300, 0xB100};
+    for (const auto& t : texte) {
+        for (uint16_t a : attribute) {
+            const auto w = Text2Wert(t, a);
+            const auto z = Text2Zahl(t, a);
+            ASSERT_EQ(z.ok, w.ok) << t << " " << a;
+            if (z.ok) {
+                EXPECT_EQ(static_cast<uint16_t>(z.zahl), w.wert) << t << " " << a;
+            }
+        }
+    }
+    EXPECT_EQ(Text2Zahl("70000", 0x8100).zahl, 70000);
+    EXPECT_EQ(Text2Zahl("-1", 0x8100).zahl, -1);
+    EXPECT_EQ(Text2Zahl("655,36", 0x8102).zahl, 65536);
+    EXPECT_TRUE(Text2Zahl("0xFFFB", 0x8900).roh);
+    EXPECT_FALSE(Text2Zahl("-5", 0x8900).roh);
+    // A prefixed number keeps its 32 bits; the top bit makes it negative.
+    EXPECT_EQ(Text2Zahl("0x80000000", 0xA100).zahl, INT32_MIN);
+}
+
 TEST(Text2Ganzzahl, AcceptsSignRadixAndDigitsOnly)
 {
     struct Fall {
