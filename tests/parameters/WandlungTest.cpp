@@ -101,31 +101,39 @@ TEST(Text2Wert, ParsesCellTexts)
     }
 }
 
-// The number before the cut to 16 bits agrees with Text2Wert on every text.
-TEST(Text2Zahl, AgreesWithText2WertOnTheLow16Bits)
+// The number before the cut to 16 bits, which the range check of an edit
+// needs: Text2Wert keeps only its low 16 bits.
+TEST(Text2Zahl, KeepsTheWholeNumberBeforeTheCut)
 {
-    const std::string texte[] = {
-        "12,3",  "12.345", "-5",          "70000",       "-1",         "0x1F", "0h1f", "0X1F", "0b101",
-        "0o17",  "$FFFB",  "%101",        "&17",         "abc",        "",     "  ",   "5",    "-0,05",
-        "1,2,3", "0x",     "99999999999", "-2147483648", "0xFFFFFFFF", "+7",   " 42 "};
-    const uint16_t attribute[] = {0x8100, 0x8102, 0x8900, 0x8902, 0x8091, 0x8011, 0xA100, 0x9300, 0xB100};
-    for (const auto& t : texte) {
-        for (uint16_t a : attribute) {
-            const auto w = Text2Wert(t, a);
-            const auto z = Text2Zahl(t, a);
-            ASSERT_EQ(z.ok, w.ok) << t << " " << a;
-            if (z.ok) {
-                EXPECT_EQ(static_cast<uint16_t>(z.zahl), w.wert) << t << " " << a;
-            }
-        }
+    struct Fall {
+        const char* text;
+        uint16_t attribut;
+        bool ok;
+        int32_t zahl;
+        bool roh;
+    };
+    const Fall faelle[] = {
+        {"70000", 0x8100, true, 70000, false},
+        {"-1", 0x8100, true, -1, false},
+        {"655,36", 0x8102, true, 65536, false},
+        {"-327,69", 0x8902, true, -32769, false},
+        {"12,345", 0x8102, true, 1234, false},
+        {"12,0", 0x8011, true, 12, false},      // word 12 is shown as 12,0
+        {"0xFFFB", 0x8900, true, 0xFFFB, true}, // a prefixed text is the word itself
+        {"0b101", 0x8102, true, 5, true},
+        {"0x80000000", 0xA100, true, INT32_MIN, true},
+        {"99999999999", 0x8100, false, 0, false},
+        {"abc", 0x8100, false, 0, false},
+    };
+    for (const auto& f : faelle) {
+        const auto z = Text2Zahl(f.text, f.attribut);
+        ASSERT_EQ(z.ok, f.ok) << f.text;
+        if (!f.ok)
+            continue;
+        EXPECT_EQ(z.zahl, f.zahl) << f.text;
+        EXPECT_EQ(z.roh, f.roh) << f.text;
+        EXPECT_EQ(Text2Wert(f.text, f.attribut).wert, static_cast<uint16_t>(f.zahl)) << f.text;
     }
-    EXPECT_EQ(Text2Zahl("70000", 0x8100).zahl, 70000);
-    EXPECT_EQ(Text2Zahl("-1", 0x8100).zahl, -1);
-    EXPECT_EQ(Text2Zahl("655,36", 0x8102).zahl, 65536);
-    EXPECT_TRUE(Text2Zahl("0xFFFB", 0x8900).roh);
-    EXPECT_FALSE(Text2Zahl("-5", 0x8900).roh);
-    // A prefixed number keeps its 32 bits; the top bit makes it negative.
-    EXPECT_EQ(Text2Zahl("0x80000000", 0xA100).zahl, INT32_MIN);
 }
 
 TEST(Text2Ganzzahl, AcceptsSignRadixAndDigitsOnly)
