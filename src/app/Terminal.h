@@ -4,6 +4,7 @@
 #include "app/Dateinummer.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
+#include "device/EEPROMBefehle.h"
 #include "device/Geraetedaten.h"
 #include "device/Geraeteidentifikation.h"
 #include "link/Datensatzverkehr.h"
@@ -39,6 +40,8 @@ struct Umgebung {
     Empfangswaechter& empfangswaechter;
     // Open and save dialogs; without them every dialog counts as cancelled.
     Dateidialoge* dateidialoge = nullptr;
+    // The device text dialog; without it every entry counts as cancelled.
+    Texteingabe* texteingabe = nullptr;
 };
 
 // The terminal's core: the state the main window owns and every handler the
@@ -70,6 +73,7 @@ public:
     Plattform& plattform() { return umgebung_.plattform; }
     Empfangswaechter& empfangswaechter() { return umgebung_.empfangswaechter; }
     Dateidialoge& dateidialoge();
+    Texteingabe* texteingabe() { return umgebung_.texteingabe; }
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -106,6 +110,7 @@ public:
     // device:
     Geraetetexte Geraetedaten; // who the connected inverter is
     Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
+    EEPROMBefehle EEPROM{*this}; // device texts, initialisation, calibration
     // parameters:
     Parametersatz Parameter{*this};
     ParameterEditieren Editieren{*this}; // value typed into the grid

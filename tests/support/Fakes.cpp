@@ -74,6 +74,19 @@ std::optional<std::filesystem::path> FakeDateidialoge::antwort(Anfrage a)
     return erste;
 }
 
+Texteingabe::Ergebnis FakeTexteingabe::TextEingeben(std::string_view beschriftung, std::string_view vorschlag)
+{
+    anfragen.push_back({std::string(beschriftung), std::string(vorschlag)});
+    const std::string zuerst(vorschlag);
+    if (waehrend)
+        waehrend();
+    if (antworten.empty())
+        return {false, zuerst, false};
+    Antwort a = std::move(antworten.front());
+    antworten.pop_front();
+    return {a.ok, a.text ? *a.text : zuerst, a.geaendert};
+}
+
 TerminalUmgebung::TerminalUmgebung()
 {
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
