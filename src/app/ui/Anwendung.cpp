@@ -1,6 +1,7 @@
 #include "app/ui/Anwendung.h"
 
 #include "app/ui/Komponentennamen.h"
+#include "device/ui/TForm4.h"
 #include "platform/PosixPlattform.h"
 
 namespace qxr::ui {
@@ -25,7 +26,9 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
     nebenfenster_.push_back(neuesNebenfenster("TForm3", ""));
-    nebenfenster_.push_back(neuesNebenfenster("TForm4", "Geraetedaten"));
+    auto form4 = std::make_unique<TForm4>();
+    TForm4* texteingabe = form4.get();
+    nebenfenster_.push_back(std::move(form4));
     nebenfenster_.push_back(neuesNebenfenster("TForm6", "Diagramm-Konfiguration"));
     nebenfenster_.push_back(neuesNebenfenster("TForm10", "Messwerte aufzeichnen"));
     nebenfenster_.push_back(neuesNebenfenster("TForm8", "Fahrten aufzeichnen"));
@@ -33,6 +36,7 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     dialoge_ = std::make_unique<QtDialoge>(form1_.get());
     umgebung_ = std::make_unique<Umgebung>(
         Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_, dialoge_.get()});
+    umgebung_->texteingabe = texteingabe;
     kern_ = std::make_unique<Terminal>(*umgebung_);
     form1_->FormCreate(*kern_);
     komponentennamenVeroeffentlichen(form2_.get());
