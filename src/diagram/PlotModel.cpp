@@ -130,7 +130,7 @@ bool PlotModel::AddValue(std::int16_t value, int layer)
         return false;
     if (nextIndex_[layer] == 1)
         firstPoint_ = true;
-    slots(layer)[nextIndex_[layer]] = value;
+    werte(layer)[nextIndex_[layer]] = value;
     ++nextIndex_[layer];
     return true;
 }
@@ -148,7 +148,7 @@ std::int16_t PlotModel::Sample(int layer, std::int32_t slot) const
 {
     if (!gueltig(layer) || slot < 0 || slot >= kPlotSlots)
         return 0;
-    return slots(layer)[slot];
+    return werte(layer)[slot];
 }
 
 // --- Layer settings ---

@@ -243,8 +243,8 @@ public:
 
 private:
     static bool gueltig(int layer) { return layer >= 0 && layer < kPlotLayers; }
-    std::int16_t* slots(int layer) { return samples_.get() + static_cast<std::size_t>(layer) * kPlotSlots; }
-    const std::int16_t* slots(int layer) const
+    std::int16_t* werte(int layer) { return samples_.get() + static_cast<std::size_t>(layer) * kPlotSlots; }
+    const std::int16_t* werte(int layer) const
     {
         return samples_.get() + static_cast<std::size_t>(layer) * kPlotSlots;
     }
