@@ -69,20 +69,27 @@ void BM_Fuellen20Ebenen(benchmark::State& state)
 }
 BENCHMARK(BM_Fuellen20Ebenen)->Unit(benchmark::kMillisecond);
 
-// Scrolling: a full redraw of 20 full layers from an offset.
+// Scrolling: a full redraw of 20 full layers from an offset; without
+// samples, what frame, grid, marks and legend cost alone.
 void BM_Neuzeichnen20Ebenen(benchmark::State& state)
 {
     auto p = diagramm(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    fuellen(*p);
+    if (state.range(2))
+        fuellen(*p);
     std::int32_t offset = 0;
     for (auto _ : state) {
         offset = (offset + 997) % 30000;
         p->SetXOffset(offset);
         p->Paint();
     }
-    state.SetLabel(std::to_string(p->Model().PlotWidth()) + " px wide");
+    state.SetLabel(std::to_string(p->Model().PlotWidth()) + " px wide" + (state.range(2) ? "" : ", no samples"));
 }
-BENCHMARK(BM_Neuzeichnen20Ebenen)->Args({784, 343})->Args({1920, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Neuzeichnen20Ebenen)
+    ->Args({784, 343, 1})
+    ->Args({784, 343, 0})
+    ->Args({1920, 1000, 1})
+    ->Args({1920, 1000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // One sample unlocked: a segment, PlotRect to the picture, InnerRect to the
 // screen.

@@ -102,7 +102,7 @@ std::string FormatFixed(long double value, int decimals, char separator)
     for (int i = 0; i < ganzStellen; ++i)
         ganz += ziffer(i);
     if (ganz.empty())
-        ganz = "0";
+        ganz.push_back('0'); // not assigned: GCC 12 misreads that at -O3
     std::string nachkomma;
     for (int i = ganzStellen; i < ganzStellen + decimals; ++i)
         nachkomma += ziffer(i);

@@ -40,7 +40,7 @@ std::int64_t Nearest(long double x)
         return static_cast<std::int64_t>(grenze);
     if (x <= -grenze)
         return -static_cast<std::int64_t>(grenze);
-    return static_cast<std::int64_t>(std::nearbyint(x));
+    return std::llrint(x); // the current rounding mode: to nearest, halves to even
 }
 
 TPoint AxisMark::TopLeft(int width, int height) const

@@ -307,6 +307,37 @@ TEST_F(Panel, YCaptionReadsBottomToTop)
     EXPECT_EQ(andere(plot.PlotBMP(), QRect(x0, 2, h, y0 - 2), kSilber), 0);
 }
 
+TEST_F(Panel, FontsAreMeasuredAsTheyAreWritten)
+{
+    plot.SetXMarks(true);
+    plot.SetTitle("Fahrt 12");
+    QFont gross = plot.XMarksFont();
+    gross.setPixelSize(30);
+    plot.SetXMarksFont(gross); // redraws
+    EXPECT_EQ(plot.Model().BottomMargin(), 15 + QFontMetrics(gross).height() + 2);
+    QFont titel = plot.font();
+    titel.setPixelSize(24);
+    plot.setFont(titel);
+    EXPECT_EQ(plot.Model().TopMargin(), 15 + QFontMetrics(titel).height() + 2);
+    EXPECT_EQ(plot.PlotBMP().pixel(200, plot.Model().TopMargin()), rgb(kSchwarz)); // the frame moved down
+}
+
+TEST_F(Panel, PenStyleDrawsEveryCurve)
+{
+    einsZuEins();
+    QPen strich = plot.PlotPen();
+    strich.setStyle(Qt::DashLine);
+    strich.setColor(Qt::green); // colour and width come from the layer
+    plot.SetPlotPen(strich);
+    plot.SetLayer(0, pmBar, 1, kRot);
+    plot.AddValue(150, 0); // a bar from y(0) = 185 up to y(150) = 35
+    const QRect balken(121, 36, 1, 149);
+    const int rot = 149 - andere(plot.PlotBMP(), balken, kRot);
+    EXPECT_GT(rot, 40);
+    EXPECT_LT(rot, 130); // dashes with gaps
+    EXPECT_EQ(andere(plot.PlotBMP(), balken, kWeiss), rot);
+}
+
 TEST_F(Panel, GeometryForTheHost)
 {
     QWidget eltern;

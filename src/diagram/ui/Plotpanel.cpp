@@ -243,21 +243,36 @@ void TPlotPanel::zeichnen(const PointShape& s, int layer)
 {
     if (s.SegmentCount == 0 && !s.Dot)
         return;
-    QPainter& p = arbeit();
+    if (linienAnzahl_ > 0 && (linienEbene_ != layer || linienFarbe_ != s.Color || linienBreite_ != s.Width))
+        linienZeichnen();
     if (s.Dot) {
         if (s.Dot->Right > s.Dot->Left && s.Dot->Bottom > s.Dot->Top) {
-            p.fillRect(flaeche(*s.Dot), farbe(s.Color));
+            arbeit().fillRect(flaeche(*s.Dot), farbe(s.Color));
             neuInArbeit_ |= flaeche(*s.Dot);
         }
         return;
     }
-    p.setPen(stift(layer, s.Color, s.Width));
+    linienEbene_ = layer;
+    linienFarbe_ = s.Color;
+    linienBreite_ = s.Width;
     const int rand = std::max(s.Width, 1) + 1;
     for (int i = 0; i < s.SegmentCount; ++i) {
         const QPoint a = punkt(s.Segments[i].From), b = punkt(s.Segments[i].To);
-        p.drawLine(a, b);
+        linien_[linienAnzahl_++] = QLine(a, b);
         neuInArbeit_ |= QRect(a, b).normalized().adjusted(-rand, -rand, rand, rand);
+        if (linienAnzahl_ == kLinienpuffer)
+            linienZeichnen();
     }
+}
+
+void TPlotPanel::linienZeichnen()
+{
+    if (linienAnzahl_ == 0)
+        return;
+    QPainter& p = arbeit();
+    p.setPen(stift(linienEbene_, linienFarbe_, linienBreite_));
+    p.drawLines(linien_, linienAnzahl_);
+    linienAnzahl_ = 0;
 }
 
 const QPen& TPlotPanel::stift(int layer, TColor color, std::int32_t width)
@@ -286,12 +301,14 @@ QPainter& TPlotPanel::arbeit()
 
 void TPlotPanel::arbeitBeenden()
 {
+    linienZeichnen();
     if (arbeit_.isActive())
         arbeit_.end();
 }
 
 void TPlotPanel::arbeitNachBild()
 {
+    linienZeichnen();
     neuImBild_ |= kopieren(workBmp_, plotBmp_, neuInArbeit_.intersected(flaeche(model_.PlotRect())));
     neuInArbeit_ = QRect();
 }

@@ -140,7 +140,11 @@ public:
     void SetBorderWidth(std::int32_t w);
 
     const PlotModel& Model() const { return model_; }
-    const QImage& WorkBmp() const { return workBmp_; }
+    const QImage& WorkBmp()
+    {
+        linienZeichnen();
+        return workBmp_;
+    }
     // What the screen shows inside the bevel.
     const QImage& Screen() const { return screen_; }
 
@@ -172,6 +176,7 @@ private:
 
     void drawPoint(std::int16_t value, int layer, std::int32_t k);
     void zeichnen(const PointShape& s, int layer);
+    void linienZeichnen();
     QPainter& arbeit();
     void arbeitBeenden();
     const QPen& stift(int layer, TColor color, std::int32_t width);
@@ -216,6 +221,15 @@ private:
         Qt::PenStyle style = Qt::NoPen;
     };
     Stift stifte_[kPlotLayers];
+
+    // Lines of one layer gathered for one call of the painter; drawn before
+    // the pen changes and before anything reads WorkBmp.
+    static constexpr int kLinienpuffer = 512;
+    QLine linien_[kLinienpuffer];
+    int linienAnzahl_ = 0;
+    int linienEbene_ = -1;
+    TColor linienFarbe_ = 0;
+    std::int32_t linienBreite_ = 0;
 };
 
 } // namespace qxr::ui
