@@ -6,6 +6,7 @@
 // "Waechter": the receive loop runs as soon as the port's descriptor becomes
 // readable, besides its 10 ms tick (as in the program). "Takt": on the tick
 // alone.
+#include "SimProzess.h"
 #include "app/Terminal.h"
 #include "platform/PollLoop.h"
 #include "platform/PosixPlattform.h"
@@ -13,19 +14,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <poll.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace qxr;
 
@@ -37,94 +28,13 @@ constexpr double kBitsJeByte = 10.0; // 8N1
 constexpr double kBaud = 115200.0;
 constexpr double kLeitungszeit = par::kAnzahl * (kAnfrageBytes + kAntwortBytes) * kBitsJeByte / kBaud;
 
-// qxr-sim on a pseudo-terminal of its own, registered in a port-links
-// directory of its own.
-class Simulator {
-public:
-    Simulator()
-    {
-        std::string muster = (std::filesystem::temp_directory_path() / "qxr-bench-XXXXXX").string();
-        if (!mkdtemp(muster.data()))
-            return;
-        verzeichnis_ = muster;
-        portsDir_ = verzeichnis_ + "/ports";
-        // A pseudo-terminal hands the request over at once; the device waits
-        // the request's own line time before it answers, as on the cable.
-        const auto anfrageUs = static_cast<long>(kAnfrageBytes * kBitsJeByte * 1e6 / kBaud + 0.5);
-        std::vector<std::string> args = {QXR_SIM_PFAD,
-                                         "--com",
-                                         "9",
-                                         "--ports-dir",
-                                         portsDir_,
-                                         "--response-delay-us",
-                                         std::to_string(anfrageUs)};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        int rohr[2];
-        if (pipe(rohr) != 0)
-            return;
-        posix_spawn_file_actions_t aktionen;
-        posix_spawn_file_actions_init(&aktionen);
-        posix_spawn_file_actions_adddup2(&aktionen, rohr[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
-        posix_spawn_file_actions_addclose(&aktionen, rohr[1]);
-        const int rc = posix_spawn(&pid_, argv[0], &aktionen, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&aktionen);
-        close(rohr[1]);
-        ausgabe_ = rohr[0];
-        if (rc != 0) {
-            pid_ = -1;
-            return;
-        }
-        // "bereit COM9 <device> <link>"
-        std::string zeile;
-        const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (zeile.find('\n') == std::string::npos && std::chrono::steady_clock::now() < ende) {
-            pollfd p{ausgabe_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char puffer[256];
-            const ssize_t n = read(ausgabe_, puffer, sizeof puffer);
-            if (n <= 0)
-                break;
-            zeile.append(puffer, static_cast<size_t>(n));
-        }
-        std::istringstream s(zeile);
-        std::string wort;
-        s >> wort >> com_;
-        bereit_ = wort == "bereit" && !com_.empty();
-    }
-    ~Simulator()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-        if (ausgabe_ >= 0)
-            close(ausgabe_);
-        if (!verzeichnis_.empty()) {
-            std::error_code fehler;
-            std::filesystem::remove_all(verzeichnis_, fehler);
-        }
-    }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    bool bereit() const { return bereit_; }
-    const std::string& portsDir() const { return portsDir_; }
-    const std::string& com() const { return com_; }
-    const std::string& verzeichnis() const { return verzeichnis_; }
-
-private:
-    std::string verzeichnis_, portsDir_, com_;
-    pid_t pid_ = -1;
-    int ausgabe_ = -1;
-    bool bereit_ = false;
-};
+// A pseudo-terminal hands the request over at once; qxr-sim waits the
+// request's own line time before it answers, as on the cable.
+std::vector<std::string> simOptionen()
+{
+    const auto anfrageUs = static_cast<long>(kAnfrageBytes * kBitsJeByte * 1e6 / kBaud + 0.5);
+    return {"--response-delay-us", std::to_string(anfrageUs)};
+}
 
 struct Fenster : Meldungsfenster, Hauptfenster {
     void Meldung(std::string_view titel, std::string_view text) override
@@ -151,15 +61,15 @@ struct OhneWaechter : Empfangswaechter {
 };
 
 struct Aufbau {
-    Aufbau(const Simulator& sim, bool waechter)
-        : plattform(DeviceMap::Paths{sim.verzeichnis() + "/sys", "/dev", sim.portsDir()}),
+    Aufbau(const sim::SimProzess& simulator, bool waechter)
+        : plattform(DeviceMap::Paths{simulator.verzeichnis() + "/sys", "/dev", simulator.portsDir()}),
           umgebung{loop, fenster, fenster, plattform, waechter ? static_cast<Empfangswaechter&>(loop) : ohne},
           t(std::make_unique<Terminal>(umgebung))
     {
         t->FormCreate();
         const auto& items = t->ComboBoxPort.Items();
         for (size_t i = 0; i < items.size(); ++i)
-            if (items[i] == sim.com())
+            if (items[i] == simulator.comName())
                 t->ComboBoxPort.SetItemIndex(static_cast<int>(i));
         t->ComboBoxPortChange();
         // Whatever the port choice starts is over before the first read.
@@ -182,12 +92,12 @@ struct Aufbau {
 
 void lesen(benchmark::State& state, bool waechter)
 {
-    Simulator sim;
-    if (!sim.bereit()) {
+    const sim::SimProzess simulator(simOptionen());
+    if (!simulator.bereit()) {
         state.SkipWithError("qxr-sim did not start");
         return;
     }
-    Aufbau a(sim, waechter);
+    Aufbau a(simulator, waechter);
     if (!a.t->Port.PortOffen) {
         state.SkipWithError("port did not open");
         return;

@@ -1,30 +1,12 @@
 #include "Rahmen.h"
 
-#include "Satzarten.h"
-
 #include <algorithm>
 
 namespace qxr::sim {
 
-uint8_t pruefsummeFuer(const uint8_t* rahmen, int L)
-{
-    unsigned summe = static_cast<unsigned>(L);
-    for (int i = 3; i <= L; ++i)
-        summe += rahmen[i];
-    return static_cast<uint8_t>((256 - (summe & 0xFF)) & 0xFF);
-}
-
-bool pruefsummeOk(const uint8_t* rahmen, int L)
-{
-    unsigned summe = 0;
-    for (int i = 1; i <= L; ++i)
-        summe += rahmen[i];
-    return (summe & 0xFF) == 0;
-}
-
 Antwortrahmen::Antwortrahmen(uint8_t typ, uint8_t unterkode)
 {
-    b_[0] = Start::Geraet;
+    b_[0] = Datensatz::StartGeraet;
     b_[3] = typ;
     b_[4] = unterkode;
 }
@@ -55,7 +37,7 @@ const Antwortrahmen& Antwortrahmen::fertig()
     const int L = static_cast<int>(n_) - 1;
     b_[1] = static_cast<uint8_t>(L);
     b_[2] = 0;
-    b_[2] = pruefsummeFuer(b_.data(), L);
+    b_[2] = Pruefsumme(b_.data());
     return *this;
 }
 
@@ -75,13 +57,13 @@ void Anfrageleser::hinzu(const uint8_t* daten, size_t n, int64_t zeitUs, const A
 void Anfrageleser::nimm(uint8_t b, const Ausgabe& ausgabe)
 {
     if (n_ == 0) {
-        if (b == Start::PC)
+        if (b == Datensatz::StartRechner)
             b_[n_++] = b;
         else
             ++verworfen_;
         return;
     }
-    if (n_ == 1 && (b < LaengeMin || b > LaengeMaxAnfrage)) {
+    if (n_ == 1 && (b < Datensatz::LaengeMin || b > Datensatz::LaengeMaxSende)) {
         // Not a frame after all; the length byte may itself start the next.
         ++verworfen_;
         n_ = 0;
@@ -89,10 +71,10 @@ void Anfrageleser::nimm(uint8_t b, const Ausgabe& ausgabe)
         return;
     }
     b_[n_++] = b;
-    const int L = b_[1];
-    if (n_ == static_cast<size_t>(L) + 1) {
+    const size_t n = static_cast<size_t>(b_[1]) + 1;
+    if (n_ == n) {
         n_ = 0;
-        ausgabe(b_.data(), static_cast<size_t>(L) + 1, pruefsummeOk(b_.data(), L));
+        ausgabe(b_.data(), n, PruefsummeGueltig(b_.data(), n));
     }
 }
 

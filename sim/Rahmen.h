@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Datensatz.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,14 +10,8 @@
 
 namespace qxr::sim {
 
-// L is the index of a frame's last byte: the frame is L + 1 bytes long.
-inline constexpr int LaengeMin = 4;
-inline constexpr int LaengeMaxAnfrage = 63; // the terminal's send buffer holds 64 bytes
-inline constexpr int LaengeMaxAntwort = 80; // the terminal rejects longer frames
-
-// Byte 2 of a frame: makes bytes 1 .. L sum to 0 modulo 256.
-uint8_t pruefsummeFuer(const uint8_t* rahmen, int L);
-bool pruefsummeOk(const uint8_t* rahmen, int L);
+// Frames, their limits and checksum are the terminal's (link/Datensatz.h):
+// what the terminal sends is a request here, what it receives an answer.
 
 // One frame from the device, assembled in place. Data that would not fit
 // into the longest frame the terminal accepts is cut off.
@@ -37,7 +33,7 @@ public:
     size_t groesse() const { return n_; }
 
 private:
-    std::array<uint8_t, LaengeMaxAntwort + 1> b_{};
+    std::array<uint8_t, Datensatz::LaengeMaxEmpfang + 1> b_{};
     size_t n_ = 5;
 };
 
@@ -59,7 +55,7 @@ public:
 private:
     void nimm(uint8_t b, const Ausgabe& ausgabe);
 
-    std::array<uint8_t, LaengeMaxAnfrage + 1> b_{};
+    std::array<uint8_t, Datensatz::LaengeMaxSende + 1> b_{};
     size_t n_ = 0;
     int64_t letzteUs_ = 0;
     uint64_t verworfen_ = 0;

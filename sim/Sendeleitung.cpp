@@ -1,7 +1,5 @@
 #include "Sendeleitung.h"
 
-#include "Satzarten.h"
-
 #include <algorithm>
 
 namespace qxr::sim {
@@ -38,11 +36,11 @@ void Sendeleitung::sende(const uint8_t* rahmen, size_t n, int64_t bereitUs)
             uint8_t b;
             do
                 b = static_cast<uint8_t>(rng_());
-            while (b == Start::Geraet);
+            while (b == Datensatz::StartGeraet);
             r.b[r.n++] = b;
         }
     }
-    n = std::min(n, static_cast<size_t>(LaengeMaxAntwort + 1));
+    n = std::min(n, static_cast<size_t>(Datensatz::LaengeMaxEmpfang + 1));
     std::copy(rahmen, rahmen + n, r.b.begin() + static_cast<long>(r.n));
     r.n += n;
     auto pos = std::upper_bound(wartend_.begin(), wartend_.end(), r,

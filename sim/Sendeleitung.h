@@ -45,7 +45,7 @@ private:
         int64_t bereit;
         uint64_t folge;
         size_t n;
-        std::array<uint8_t, MuellMax + LaengeMaxAntwort + 1> b;
+        std::array<uint8_t, MuellMax + Datensatz::LaengeMaxEmpfang + 1> b;
     };
     struct Byte {
         int64_t zeit;

@@ -1,6 +1,6 @@
 #include "Umrichter.h"
 
-#include "Satzarten.h"
+#include "link/Datensatz.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@ namespace qxr::sim {
 namespace {
 
 constexpr int TextBreite = 16;
-constexpr char TextCodes[] = {Unterkode::GeraeteNr, Unterkode::EEVersion, Unterkode::SoNummer,
-                              Unterkode::Betreiber, Unterkode::Anlage,    Unterkode::Kommission};
+constexpr char TextCodes[] = {Subcode::GeraeteNr, Subcode::EEVersion, Subcode::SoNummer,
+                              Subcode::Betreiber, Subcode::Anlage,    Subcode::Kommission};
 
 std::string feld16(std::string_view t)
 {
@@ -44,7 +44,7 @@ Umrichter::Umrichter(const Geraeteoptionen& optionen, const Stoerungen& stoerung
       leitung_(optionen.takt, optionen.seed ^ 0x11E17u)
 {
     leitung_.setStoerungen(stoerungen_);
-    alteVersion_ = std::string_view(opt_.prgVersion).substr(0, 5).compare(LetzteAlteVersion) <= 0;
+    alteVersion_ = std::string_view(opt_.prgVersion).substr(0, 5).compare(AltStatus::LetzteVersion) <= 0;
     texte_[0] = feld16(opt_.geraeteNr);
     std::string ee = "EEPROM  ";
     for (uint8_t b : opt_.eeVersion)
@@ -114,14 +114,14 @@ void Umrichter::laufeBis(int64_t tUs)
             break;
         fahrt_.laufeBis(t);
         if (dauer <= aufz) {
-            sendeStrom(messAntwort(fahrt_.messwerte(), Messmodus::Dauernd), t);
+            sendeStrom(messAntwort(fahrt_.messwerte(), Messanforderung::Dauernd), t);
             if (opt_.fuellsatzAlle > 0 && ++dauerZaehler_ % static_cast<uint64_t>(opt_.fuellsatzAlle) == 0)
-                sendeStrom(Antwortrahmen(Satzart::Fuellsatz, Unterkode::Keiner), t);
+                sendeStrom(Antwortrahmen(Satztyp::Leer, Subcode::Keiner), t);
             dauerNaechsteUs_ += static_cast<int64_t>(std::max(opt_.messIntervallMs, 1)) * 1000;
             if (--dauerRest_ <= 0)
                 dauerAktiv_ = false;
         } else {
-            sendeStrom(messAntwort(aufzSaetze_[aufzIndex_], Satzart::Aufzeichnung), t);
+            sendeStrom(messAntwort(aufzSaetze_[aufzIndex_], Satztyp::MessdatenGespeichert), t);
             if (++aufzIndex_ >= aufzSaetze_.size())
                 aufzAktiv_ = false;
         }
@@ -167,12 +167,12 @@ void Umrichter::antworte(Antwortrahmen& a, int64_t t)
     const int64_t bereit = t + opt_.antwortVerzugUs + static_cast<int64_t>(stoerungen_.verspaetungMs) * 1000;
 
     if (jedeKte(stoerungen_.fuellsatzVorJederKten)) {
-        sendeStrom(Antwortrahmen(Satzart::Fuellsatz, Unterkode::Keiner), bereit);
+        sendeStrom(Antwortrahmen(Satztyp::Leer, Subcode::Keiner), bereit);
     }
     if (jedeKte(stoerungen_.verwerfenJedeK)) {
         trace('<', a.daten(), a.groesse(), bereit, "verworfen");
     } else {
-        std::array<uint8_t, LaengeMaxAntwort + 1> b{};
+        std::array<uint8_t, Datensatz::LaengeMaxEmpfang + 1> b{};
         std::copy(a.daten(), a.daten() + a.groesse(), b.begin());
         std::string_view vermerk = stoerungen_.verspaetungMs > 0 ? "verspaetet" : "";
         if (jedeKte(stoerungen_.pruefsummeJedeK)) {
@@ -196,35 +196,35 @@ void Umrichter::bearbeite(const uint8_t* r, size_t n, int64_t t)
     const uint8_t typ = r[3];
     const uint8_t unterkode = r[4];
     switch (typ) {
-    case Satzart::ParameterLesen:
-    case Satzart::ParameterSchreiben:
+    case Satztyp::ParameterLesen:
+    case Satztyp::ParameterSchreiben:
         parameterAnfrage(r, L, t);
         break;
-    case Satzart::Messwerte:
-    case Satzart::Aufzeichnung:
+    case Satztyp::Messdaten:
+    case Satztyp::MessdatenGespeichert:
         messAnfrage(r, L, t);
         break;
-    case Satzart::EreignisStatus:
-    case Satzart::EreignisErster:
-    case Satzart::EreignisNaechster:
-    case Satzart::EreignisLoeschen:
-    case Satzart::EreignisAlleErster:
-    case Satzart::EreignisAlleNaechster:
+    case Satztyp::EreignisStatus:
+    case Satztyp::EreignisLesen:
+    case Satztyp::EreignisFolge:
+    case Satztyp::EreignisLoeschen:
+    case Satztyp::EreignisAlleLesen:
+    case Satztyp::EreignisAlleFolge:
         ereignisAnfrage(typ, t);
         break;
-    case Satzart::InitModus:
-    case Satzart::EEPROMInit:
-    case Satzart::TextSchreiben:
-    case Satzart::Abgleich:
+    case Satztyp::InitModus:
+    case Satztyp::EEPROMInit:
+    case Satztyp::TextSchreiben:
+    case Satztyp::Abgleich:
         initAnfrage(typ, unterkode, r, L, t);
         break;
-    case Satzart::TextLesen:
-    case Satzart::GeraeteTyp:
-    case Satzart::PrgVersion:
-    case Satzart::DspVersion:
+    case Satztyp::TextLesen:
+    case Satztyp::GeraeteTyp:
+    case Satztyp::PrgVersion:
+    case Satztyp::DspVersion:
         identAnfrage(r, L, t);
         break;
-    case Satzart::StatusAnfrage:
+    case Satztyp::StatusAnfrage:
         statusAnfrage(t);
         break;
     default:
@@ -236,7 +236,7 @@ void Umrichter::bearbeite(const uint8_t* r, size_t n, int64_t t)
 Antwortrahmen Umrichter::parameterAntwort(uint8_t typ, int n) const
 {
     const Parameterbeschreibung& p = Parametersatz::beschreibung(n);
-    Antwortrahmen a(typ, Unterkode::Keiner);
+    Antwortrahmen a(typ, Subcode::Keiner);
     a.wort(static_cast<uint16_t>(n))
         .wort(p.attribut)
         .wort(parameter_.wort(n))
@@ -263,7 +263,7 @@ void Umrichter::parameterAnfrage(const uint8_t* r, int L, int64_t t)
         trace('>', r, static_cast<size_t>(L) + 1, t, "keine Antwort");
         return;
     }
-    if (typ == Satzart::ParameterSchreiben) {
+    if (typ == Satztyp::ParameterSchreiben) {
         if (L < 10)
             return;
         // Bytes 7-8 carry the attribute or 0; the device keeps its own.
@@ -275,7 +275,7 @@ void Umrichter::parameterAnfrage(const uint8_t* r, int L, int64_t t)
 
 Antwortrahmen Umrichter::messAntwort(const Messwertsatz& satz, uint8_t unterkode) const
 {
-    Antwortrahmen a(Satzart::Messwert, unterkode);
+    Antwortrahmen a(Satztyp::Messwert, unterkode);
     for (uint16_t w : satz)
         a.wort(w);
     a.fertig();
@@ -284,7 +284,7 @@ Antwortrahmen Umrichter::messAntwort(const Messwertsatz& satz, uint8_t unterkode
 
 void Umrichter::messAnfrage(const uint8_t* r, int L, int64_t t)
 {
-    if (r[3] == Satzart::Aufzeichnung) {
+    if (r[3] == Satztyp::MessdatenGespeichert) {
         // Data byte 5 carries whatever the previous request left; it is ignored.
         aufzSaetze_ = fahrt_.aufzeichnung();
         aufzIndex_ = 0;
@@ -295,24 +295,24 @@ void Umrichter::messAnfrage(const uint8_t* r, int L, int64_t t)
     if (L < 5)
         return;
     switch (r[5]) {
-    case Messmodus::Einzeln: {
+    case Messanforderung::Einzeln: {
         fahrt_.laufeBis(t);
         Messwertsatz satz = fahrt_.messwerte();
         if (alteVersion_ && opt_.initErlaubt)
             satz[Wort::ErrStat] =
-                static_cast<uint16_t>((satz[Wort::ErrStat] & 0x00FF) | AltStatusInitErlaubt << 8);
-        Antwortrahmen a = messAntwort(satz, Messmodus::Einzeln);
+                static_cast<uint16_t>((satz[Wort::ErrStat] & 0x00FF) | AltStatus::InitErlaubt << 8);
+        Antwortrahmen a = messAntwort(satz, Messanforderung::Einzeln);
         antworte(a, t);
         break;
     }
-    case Messmodus::Dauernd:
+    case Messanforderung::Dauernd:
         if (!dauerAktiv_) {
             dauerAktiv_ = true;
             dauerNaechsteUs_ = t + opt_.antwortVerzugUs;
         }
         dauerRest_ = std::max(opt_.dauerSaetzeOhneErneuerung, 1);
         break;
-    case Messmodus::Stopp:
+    case Messanforderung::Stopp:
         dauerAktiv_ = false;
         aufzAktiv_ = false;
         break;
@@ -324,43 +324,43 @@ void Umrichter::messAnfrage(const uint8_t* r, int L, int64_t t)
 
 void Umrichter::ereignisAnfrage(uint8_t typ, int64_t t)
 {
-    if (ereignisReset_ && typ != Satzart::EreignisLoeschen && typ != Satzart::EreignisNaechster &&
-        typ != Satzart::EreignisAlleNaechster) {
+    if (ereignisReset_ && typ != Satztyp::EreignisLoeschen && typ != Satztyp::EreignisFolge &&
+        typ != Satztyp::EreignisAlleFolge) {
         // After an EEPROM initialisation the event memory reports its reset
         // once; the entry number 65 ends a query the terminal may have begun.
         ereignisReset_ = false;
-        Antwortrahmen a(Satzart::EreignisReset, Eintragsnummer::Ende);
+        Antwortrahmen a(Satztyp::EreignisReset, Eintragsnummer::Ende);
         antworte(a, t);
         return;
     }
     switch (typ) {
-    case Satzart::EreignisStatus: {
-        Antwortrahmen a(Satzart::EreignisStatus, Unterkode::Keiner);
+    case Satztyp::EreignisStatus: {
+        Antwortrahmen a(Satztyp::EreignisStatus, Subcode::Keiner);
         a.byte(static_cast<uint8_t>(std::min(ereignisse_.anzahl(), 255)));
         antworte(a, t);
         return;
     }
-    case Satzart::EreignisLoeschen: {
+    case Satztyp::EreignisLoeschen: {
         ereignisse_.loeschen();
-        Antwortrahmen a(Satzart::EreignisLoeschen, Unterkode::Keiner);
+        Antwortrahmen a(Satztyp::EreignisLoeschen, Subcode::Keiner);
         antworte(a, t);
         return;
     }
     default:
         break;
     }
-    const bool alle = typ == Satzart::EreignisAlleErster || typ == Satzart::EreignisAlleNaechster;
-    const bool erster = typ == Satzart::EreignisErster || typ == Satzart::EreignisAlleErster;
+    const bool alle = typ == Satztyp::EreignisAlleLesen || typ == Satztyp::EreignisAlleFolge;
+    const bool erster = typ == Satztyp::EreignisLesen || typ == Satztyp::EreignisAlleLesen;
     int& cursor = alle ? cursorAlle_ : cursorLebend_;
     if (erster)
         cursor = 0;
     const Ereigniseintrag* e = ereignisse_.eintrag(cursor, alle);
-    uint8_t antworttyp = erster ? Satzart::EreignisErster : Satzart::EreignisNaechster;
+    uint8_t antworttyp = erster ? Satztyp::EreignisLesen : Satztyp::EreignisFolge;
     uint8_t nummer = Eintragsnummer::Ende;
     if (e) {
         nummer = static_cast<uint8_t>(cursor++);
         if (e->geloescht)
-            antworttyp = Satzart::EreignisGeloescht;
+            antworttyp = Satztyp::EreignisEintrag2; // this device's mark of a deleted entry
     }
     Antwortrahmen a(antworttyp, nummer);
     for (int i = 0; i < 16; ++i)
@@ -370,26 +370,26 @@ void Umrichter::ereignisAnfrage(uint8_t typ, int64_t t)
 
 void Umrichter::initAnfrage(uint8_t typ, uint8_t unterkode, const uint8_t* r, int L, int64_t t)
 {
-    uint8_t ergebnis = Unterkode::Abgelehnt;
+    uint8_t ergebnis = Subcode::Verweigert;
     switch (typ) {
-    case Satzart::InitModus:
-        if (unterkode == Unterkode::InitEin && opt_.initErlaubt) {
+    case Satztyp::InitModus:
+        if (unterkode == Subcode::InitEin && opt_.initErlaubt) {
             initModus_ = true;
-            ergebnis = Unterkode::InitEin;
-        } else if (unterkode == Unterkode::InitAus) {
+            ergebnis = Subcode::InitEin;
+        } else if (unterkode == Subcode::InitAus) {
             initModus_ = false;
-            ergebnis = Unterkode::InitAus;
+            ergebnis = Subcode::InitAus;
         }
         break;
-    case Satzart::EEPROMInit:
-        if (unterkode == Unterkode::EEPROMInit && initModus_) {
+    case Satztyp::EEPROMInit:
+        if (unterkode == Subcode::EEPROMInit && initModus_) {
             parameter_.vorgaben();
             ereignisse_.zuruecksetzen();
             ereignisReset_ = true;
-            ergebnis = Unterkode::EEPROMInit;
+            ergebnis = Subcode::EEPROMInit;
         }
         break;
-    case Satzart::TextSchreiben: {
+    case Satztyp::TextSchreiben: {
         const int i = textIndex(unterkode);
         if (i < 0 || L < 4 + TextBreite) {
             trace('>', r, static_cast<size_t>(L) + 1, t, "unbekannter Textcode");
@@ -399,10 +399,10 @@ void Umrichter::initAnfrage(uint8_t typ, uint8_t unterkode, const uint8_t* r, in
         ergebnis = unterkode;
         break;
     }
-    case Satzart::Abgleich:
-        if (unterkode == Unterkode::Nullabgleich || unterkode == Unterkode::AbgleichSpeichern) {
+    case Satztyp::Abgleich:
+        if (unterkode == Subcode::Nullabgleich || unterkode == Subcode::AbgleichSpeichern) {
             ergebnis = unterkode;
-        } else if (unterkode == Unterkode::Bereichsabgleich && L >= 5 && r[5] >= 1 && r[5] <= 4) {
+        } else if (unterkode == Subcode::Bereichsabgleich && L >= 5 && r[5] >= 1 && r[5] <= 4) {
             ergebnis = unterkode;
         }
         break;
@@ -410,7 +410,7 @@ void Umrichter::initAnfrage(uint8_t typ, uint8_t unterkode, const uint8_t* r, in
         break;
     }
     Antwortrahmen antwort(typ, ergebnis);
-    if (ergebnis == Unterkode::Bereichsabgleich && typ == Satzart::Abgleich)
+    if (ergebnis == Subcode::Bereichsabgleich && typ == Satztyp::Abgleich)
         antwort.byte(r[5]);
     antworte(antwort, t);
 }
@@ -420,19 +420,19 @@ void Umrichter::identAnfrage(const uint8_t* r, int L, int64_t t)
     const uint8_t typ = r[3];
     const uint8_t unterkode = r[4];
     switch (typ) {
-    case Satzart::GeraeteTyp: {
-        Antwortrahmen a(typ, Unterkode::Keiner);
+    case Satztyp::GeraeteTyp: {
+        Antwortrahmen a(typ, Subcode::Keiner);
         a.text(opt_.geraeteTyp, TextBreite);
         antworte(a, t);
         return;
     }
-    case Satzart::PrgVersion: {
+    case Satztyp::PrgVersion: {
         if (opt_.prgVersionAlsText) {
-            Antwortrahmen a(typ, Unterkode::Text);
+            Antwortrahmen a(typ, Subcode::Text);
             a.text("PRG" + opt_.prgVersion, TextBreite);
             antworte(a, t);
         } else {
-            Antwortrahmen a(typ, Unterkode::Leer);
+            Antwortrahmen a(typ, Subcode::Leer);
             a.byte(opt_.prgSerie)
                 .byte(hauptteil(opt_.prgVersion))
                 .byte(nebenteil(opt_.prgVersion))
@@ -442,14 +442,14 @@ void Umrichter::identAnfrage(const uint8_t* r, int L, int64_t t)
         }
         return;
     }
-    case Satzart::DspVersion: {
+    case Satztyp::DspVersion: {
         if (opt_.dspVersionAlsText) {
-            Antwortrahmen a(typ, Unterkode::Text);
+            Antwortrahmen a(typ, Subcode::Text);
             a.text("DSP" + opt_.dspVersion, TextBreite);
             antworte(a, t);
         } else {
             const std::string kennung = feld16(opt_.dspKennung);
-            Antwortrahmen a(typ, Unterkode::Leer);
+            Antwortrahmen a(typ, Subcode::Leer);
             a.byte(static_cast<uint8_t>(kennung[0]))
                 .byte(static_cast<uint8_t>(kennung[1]))
                 .byte(hauptteil(opt_.dspVersion))
@@ -461,7 +461,7 @@ void Umrichter::identAnfrage(const uint8_t* r, int L, int64_t t)
         }
         return;
     }
-    case Satzart::TextLesen: {
+    case Satztyp::TextLesen: {
         const int i = textIndex(unterkode);
         if (i < 0) {
             trace('>', r, static_cast<size_t>(L) + 1, t, "unbekannter Textcode");
@@ -483,10 +483,10 @@ void Umrichter::statusAnfrage(int64_t t)
         return; // the older devices do not know this request
     fahrt_.laufeBis(t);
     const Messwertsatz satz = fahrt_.messwerte();
-    Antwortrahmen a(Satzart::StatusAntwort, Unterkode::Keiner);
+    Antwortrahmen a(Satztyp::StatusAntwort, Subcode::Keiner);
     a.wort(satz[Wort::Status])
         .byte(initModus_ ? 1 : 0)
-        .byte(opt_.initErlaubt ? StatusInitErlaubt : 0)
+        .byte(opt_.initErlaubt ? Statusantwort::InitErlaubt : 0)
         .wort(satz[Wort::ErrStat])
         .wort(satz[Wort::Ausgaenge]);
     antworte(a, t);

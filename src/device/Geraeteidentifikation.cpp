@@ -14,7 +14,7 @@ namespace {
 constexpr int kAntwortZeit = 333;
 constexpr int kSeiteGeraet = 6;
 
-constexpr uint8_t kLaengeAnfrage = 4;
+constexpr uint8_t kLaengeAnfrage = Datensatz::LaengeMin; // type and sub-code only
 constexpr uint8_t kLaengeMessAnfrage = 5;
 
 // Where the answers keep what the chain reads.
@@ -23,15 +23,8 @@ constexpr size_t kTextLaenge = Geraetetexte::kTextLaenge;
 constexpr size_t kTypAnzeige = 8;       // device type line: bytes 5..12
 constexpr size_t kVersionText = 8;      // versions in text form: bytes 5..12
 constexpr size_t kEEVersionAnfang = 13; // bytes 13..16
-constexpr size_t kStatusInitByte = 8;   // status answer
-constexpr uint8_t kStatusInitErlaubt = 9;
-constexpr size_t kAltStatusInitByte = 14; // measurement record of an older device
-constexpr uint8_t kAltStatusInitErlaubt = 0x11;
-constexpr size_t kVersionBytes = 5; // byte forms: bytes 5..8, DSP 5..10
+constexpr size_t kVersionBytes = 5;     // byte forms: bytes 5..8, DSP 5..10
 constexpr size_t kDspStand = 10;
-
-// Answers 0xF1 and 0xF2 in the device's own text form.
-constexpr uint8_t kSubcodeText = 'A';
 
 // One device text answer 0xE4: where it is kept, how its line begins and
 // what the chain asks next (type 0: the status request).
@@ -158,11 +151,11 @@ void Geraeteidentifikation::antwortAuswerten(const Rahmen& a, int laenge)
         textAntwort(a, laenge);
         return;
     case Satztyp::StatusAntwort:
-        if (a[kStatusInitByte] == kStatusInitErlaubt)
+        if (a[Statusantwort::PosInit] == Statusantwort::InitErlaubt)
             t_.MenuInitFreigeben(true);
         return;
     case Satztyp::Messwert:
-        if (a[kAltStatusInitByte] == kAltStatusInitErlaubt)
+        if (a[AltStatus::PosInit] == AltStatus::InitErlaubt)
             t_.MenuInitFreigeben(true);
         return;
     default:
@@ -235,13 +228,13 @@ bool Geraeteidentifikation::StatusAnfrageBekannt(std::string_view prgVersion)
         return true;
     // Byte by byte as unsigned characters, as the versions compare.
     return std::lexicographical_compare(
-        kLetzteAlteVersion.begin(), kLetzteAlteVersion.end(), nummer.begin(), nummer.end(),
+        AltStatus::LetzteVersion.begin(), AltStatus::LetzteVersion.end(), nummer.begin(), nummer.end(),
         [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
 }
 
 std::string Geraeteidentifikation::PrgVersionText(const uint8_t* a)
 {
-    if (a[Datensatz::PosSubcode] == kSubcodeText)
+    if (a[Datensatz::PosSubcode] == Subcode::Text)
         return Anzeigetext(a + kTextAnfang, kVersionText);
     // Appended piece by piece: GCC 12 misreads "literal" + string at -O3.
     const uint8_t* b = a + kVersionBytes;
@@ -258,7 +251,7 @@ std::string Geraeteidentifikation::PrgVersionText(const uint8_t* a)
 
 std::string Geraeteidentifikation::DspVersionText(const uint8_t* a)
 {
-    if (a[Datensatz::PosSubcode] == kSubcodeText)
+    if (a[Datensatz::PosSubcode] == Subcode::Text)
         return Anzeigetext(a + kTextAnfang, kVersionText);
     const uint8_t* b = a + kVersionBytes;
     std::string t = "D";

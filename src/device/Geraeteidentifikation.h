@@ -24,9 +24,6 @@ public:
     Geraeteidentifikation& operator=(const Geraeteidentifikation&) = delete;
 
     static constexpr std::string_view kSchritt = "IdleTimer_SystemTimer";
-    // The last program version that answers the status request with a
-    // measurement record.
-    static constexpr std::string_view kLetzteAlteVersion = "01.66";
 
     void MenuItem_RdGerClick();
     // Starts the chain at the device type; false when nothing was sent.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace qxr {
 
@@ -81,6 +82,8 @@ inline constexpr uint8_t Kommission = 'C';
 inline constexpr uint8_t Nullabgleich = 'N';
 inline constexpr uint8_t Bereichsabgleich = 'B';
 inline constexpr uint8_t AbgleichSpeichern = 'S';
+// Answers 0xF1 and 0xF2 in the device's own text form.
+inline constexpr uint8_t Text = 'A';
 } // namespace Subcode
 
 // Data byte 5 of a measurement request.
@@ -89,6 +92,21 @@ inline constexpr uint8_t Stopp = 0x00;
 inline constexpr uint8_t Einzeln = 0x01;
 inline constexpr uint8_t Dauernd = 0x8C;
 } // namespace Messanforderung
+
+// The status answer: byte 8 = 9 permits the initialisation commands.
+namespace Statusantwort {
+inline constexpr size_t PosInit = 8;
+inline constexpr uint8_t InitErlaubt = 9;
+} // namespace Statusantwort
+
+// A device up to program version "01.66" knows no status request. Asked for
+// one measurement record instead, it permits the initialisation commands
+// with 0x11 in byte 14 (high byte of the Err/Stat word).
+namespace AltStatus {
+inline constexpr std::string_view LetzteVersion = "01.66";
+inline constexpr size_t PosInit = 14;
+inline constexpr uint8_t InitErlaubt = 0x11;
+} // namespace AltStatus
 
 // Byte 2 that makes bytes 1..L of the frame sum to 0; L = frame[1].
 uint8_t Pruefsumme(const uint8_t* rahmen);

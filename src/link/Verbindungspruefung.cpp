@@ -10,8 +10,8 @@ namespace qxr {
 namespace {
 
 constexpr int kAntwortZeit = 333;
-constexpr uint8_t kLaengeVerbindungsanfrage = 6; // parameter record, index in bytes 5 and 6
-constexpr uint8_t kLaengeAnfrage = 4;
+constexpr uint8_t kLaengeVerbindungsanfrage = 6;         // parameter record, index in bytes 5 and 6
+constexpr uint8_t kLaengeAnfrage = Datensatz::LaengeMin; // type and sub-code only
 
 } // namespace
 

@@ -88,45 +88,6 @@ void ParameterEditieren::StringGrid_ParEditingDone(int zeile, bool sichtbar)
     EditZeile = -1;
 }
 
-Eingabezahl Text2Zahl(std::string_view text, uint16_t attr)
-{
-    // The steps of Text2Wert, up to the number it cuts to 16 bits.
-    const size_t a = text.find_first_not_of(' ');
-    if (a == std::string_view::npos)
-        return {};
-    const size_t b = text.find_last_not_of(' ');
-    std::string t(text.substr(a, b - a + 1));
-
-    const bool mitPraefix = t.size() >= 3 && t[0] == '0' && static_cast<unsigned char>(t[1]) > '9';
-    if (!mitPraefix) {
-        size_t sep = t.find(',');
-        if (sep == std::string::npos)
-            sep = t.find('.');
-        const size_t f = sep == std::string::npos ? 0 : t.size() - sep - 1;
-        const size_t d = attr & attribut::kStellenMaske;
-        if (f < d)
-            t.append(d - f, '0');
-        else if (f > d)
-            t.erase(t.size() - (f - d));
-        if (sep != std::string::npos)
-            t.erase(sep, 1);
-        const size_t e = (attr & attribut::kSchiebMaske) >> attribut::kSchiebBit;
-        if (e > 0) {
-            if (attr & attribut::kTeilen)
-                t.append(e, '0');
-            else
-                t.erase(t.size() > e ? t.size() - e : 0);
-        }
-    }
-
-    if (const auto z = Text2Ganzzahl(t); z.ok)
-        return {true, z.wert, mitPraefix};
-    for (auto wandlung : {Hex2Wert, Bin2Wert, Okt2Wert})
-        if (const auto z = wandlung(t); z.ok)
-            return {true, static_cast<int64_t>(z.wert), true};
-    return {};
-}
-
 bool PasstInsWort(std::string_view text, uint16_t attr)
 {
     const Eingabezahl z = Text2Zahl(text, attr);

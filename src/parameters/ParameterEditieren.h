@@ -40,16 +40,6 @@ private:
     Terminal& t_;
 };
 
-// The number a value text stands for under an attribute, before Text2Wert
-// keeps its low 16 bits. roh: the text carries a radix prefix ("0x1F") and
-// is the word itself.
-struct Eingabezahl {
-    bool ok = false;
-    int64_t zahl = 0;
-    bool roh = false;
-};
-Eingabezahl Text2Zahl(std::string_view text, uint16_t attribut);
-
 // The text's number fits the 16-bit word: -32768..32767 under a signed
 // attribute, 0..65535 under an unsigned one or for a prefixed word.
 bool PasstInsWort(std::string_view text, uint16_t attribut);

@@ -184,12 +184,12 @@ Ergebnis<int32_t> Text2Ganzzahl(std::string_view text)
     return {true, static_cast<int32_t>(bits)};
 }
 
-Ergebnis<uint16_t> Text2Wert(std::string_view text, uint16_t attr)
+Eingabezahl Text2Zahl(std::string_view text, uint16_t attr)
 {
-    size_t a = text.find_first_not_of(' ');
+    const size_t a = text.find_first_not_of(' ');
     if (a == std::string_view::npos)
         return {};
-    size_t b = text.find_last_not_of(' ');
+    const size_t b = text.find_last_not_of(' ');
     std::string t(text.substr(a, b - a + 1));
 
     const bool mitPraefix = t.size() >= 3 && t[0] == '0' && static_cast<unsigned char>(t[1]) > '9';
@@ -214,12 +214,20 @@ Ergebnis<uint16_t> Text2Wert(std::string_view text, uint16_t attr)
         }
     }
 
-    if (auto z = Text2Ganzzahl(t); z.ok)
-        return {true, static_cast<uint16_t>(static_cast<uint32_t>(z.wert))};
+    if (const auto z = Text2Ganzzahl(t); z.ok)
+        return {true, z.wert, mitPraefix};
     for (auto wandlung : {Hex2Wert, Bin2Wert, Okt2Wert})
-        if (auto z = wandlung(t); z.ok)
-            return {true, static_cast<uint16_t>(z.wert)};
+        if (const auto z = wandlung(t); z.ok)
+            return {true, static_cast<int32_t>(z.wert), true};
     return {};
+}
+
+Ergebnis<uint16_t> Text2Wert(std::string_view text, uint16_t attr)
+{
+    const Eingabezahl z = Text2Zahl(text, attr);
+    if (!z.ok)
+        return {};
+    return {true, static_cast<uint16_t>(static_cast<uint32_t>(z.zahl))};
 }
 
 bool WertImBereich(uint16_t wert, uint16_t attr, uint16_t minimal, uint16_t maximal)

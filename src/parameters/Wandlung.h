@@ -60,9 +60,19 @@ Ergebnis<uint32_t> Okt2Wert(std::string_view text);
 // of that radix. Decimal must fit signed 32 bits, other radixes 32 bits.
 Ergebnis<int32_t> Text2Ganzzahl(std::string_view text);
 
-// Parses a cell text back into its word, undoing the shift and decimals of
-// the attribute unless the text carries a radix prefix. No range check: the
-// low 16 bits of the number are the word.
+// The number a cell text stands for under an attribute: the shift and
+// decimals of the attribute undone unless the text carries a radix prefix.
+// roh: the number is a word as it stands ("0x1F"), not a value under the
+// attribute. A radix-prefixed number keeps its 32 bits, read as signed.
+struct Eingabezahl {
+    bool ok = false;
+    int32_t zahl = 0;
+    bool roh = false;
+};
+Eingabezahl Text2Zahl(std::string_view text, uint16_t attribut);
+
+// Parses a cell text back into its word: Text2Zahl without a range check,
+// the low 16 bits of the number are the word.
 Ergebnis<uint16_t> Text2Wert(std::string_view text, uint16_t attribut);
 
 // minimal <= wert <= maximal, compared signed when the attribute says so.

@@ -73,6 +73,8 @@ TEST_F(Editieren, ValueIsCheckedNormalisedAndWrittenAtOnce)
          std::nullopt},
         {"prefixed word beyond 16 bits", 0xA100, 1, 0, 0xFFFF, "0x10000", "Fehler: Bereichsfehler!", "0x0001",
          std::nullopt},
+        {"prefixed word of 32 bits", 0xA100, 1, 0, 0xFFFF, "0xFFFFFFFF", "Fehler: Bereichsfehler!", "0x0001",
+         std::nullopt},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -257,31 +259,6 @@ TEST(EditierenOhnePort, RowStaysMarkedAndNothingIsSent)
     const auto& s = u.t().Verkehr.SendeDatensatz;
     EXPECT_EQ(std::vector<uint8_t>(s.begin() + 5, s.begin() + 11),
               (std::vector<uint8_t>{7, 0, 0x00, 0x81, 11, 0}));
-}
-
-// The number before the cut to 16 bits agrees with Text2Wert on every text.
-TEST(Text2Zahl, AgreesWithText2WertOnTheLow16Bits)
-{
-    const std::string texte[] = {
-        "12,3",  "12.345", "-5",          "70000",       "-1",         "0x1F", "0h1f", "0X1F", "0b101",
-        "0o17",  "$FFFB",  "%101",        "&17",         "abc",        "",     "  ",   "5",    "-0,05",
-        "1,2,3", "0x",     "99999999999", "-2147483648", "0xFFFFFFFF", "+7",   " 42 "};
-    const uint16_t attribute[] = {0x8100, 0x8102, 0x8900, 0x8902, 0x8091, 0x8011, 0xA100, 0x9300, 0xB100};
-    for (const auto& t : texte) {
-        for (uint16_t a : attribute) {
-            const auto w = Text2Wert(t, a);
-            const auto z = Text2Zahl(t, a);
-            ASSERT_EQ(z.ok, w.ok) << t << " " << a;
-            if (z.ok) {
-                EXPECT_EQ(static_cast<uint16_t>(z.zahl), w.wert) << t << " " << a;
-            }
-        }
-    }
-    EXPECT_EQ(Text2Zahl("70000", 0x8100).zahl, 70000);
-    EXPECT_EQ(Text2Zahl("-1", 0x8100).zahl, -1);
-    EXPECT_EQ(Text2Zahl("655,36", 0x8102).zahl, 65536);
-    EXPECT_TRUE(Text2Zahl("0xFFFB", 0x8900).roh);
-    EXPECT_FALSE(Text2Zahl("-5", 0x8900).roh);
 }
 
 } // namespace

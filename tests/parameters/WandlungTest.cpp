@@ -101,6 +101,41 @@ TEST(Text2Wert, ParsesCellTexts)
     }
 }
 
+// The number before the cut to 16 bits, which the range check of an edit
+// needs: Text2Wert keeps only its low 16 bits.
+TEST(Text2Zahl, KeepsTheWholeNumberBeforeTheCut)
+{
+    struct Fall {
+        const char* text;
+        uint16_t attribut;
+        bool ok;
+        int32_t zahl;
+        bool roh;
+    };
+    const Fall faelle[] = {
+        {"70000", 0x8100, true, 70000, false},
+        {"-1", 0x8100, true, -1, false},
+        {"655,36", 0x8102, true, 65536, false},
+        {"-327,69", 0x8902, true, -32769, false},
+        {"12,345", 0x8102, true, 1234, false},
+        {"12,0", 0x8011, true, 12, false},      // word 12 is shown as 12,0
+        {"0xFFFB", 0x8900, true, 0xFFFB, true}, // a prefixed text is the word itself
+        {"0b101", 0x8102, true, 5, true},
+        {"0x80000000", 0xA100, true, INT32_MIN, true},
+        {"99999999999", 0x8100, false, 0, false},
+        {"abc", 0x8100, false, 0, false},
+    };
+    for (const auto& f : faelle) {
+        const auto z = Text2Zahl(f.text, f.attribut);
+        ASSERT_EQ(z.ok, f.ok) << f.text;
+        if (!f.ok)
+            continue;
+        EXPECT_EQ(z.zahl, f.zahl) << f.text;
+        EXPECT_EQ(z.roh, f.roh) << f.text;
+        EXPECT_EQ(Text2Wert(f.text, f.attribut).wert, static_cast<uint16_t>(f.zahl)) << f.text;
+    }
+}
+
 TEST(Text2Ganzzahl, AcceptsSignRadixAndDigitsOnly)
 {
     struct Fall {

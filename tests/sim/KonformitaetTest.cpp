@@ -234,8 +234,8 @@ TEST(Konformitaet, ContinuousRecordsEvery20MsUntilStopped)
     int m = 0, gleich = 0;
     for (const Bytes& r : f) {
         EXPECT_TRUE(rahmenOk(r));
-        m += r[3] == Satzart::Messwert;
-        gleich += r[3] == Satzart::Fuellsatz;
+        m += r[3] == Satztyp::Messwert;
+        gleich += r[3] == Satztyp::Leer;
     }
     EXPECT_EQ(m, 50);     // at 0, 20, ..., 980 ms
     EXPECT_EQ(gleich, 1); // after the 50th record
@@ -268,7 +268,7 @@ TEST(Konformitaet, StoredRecordingLeavesAtLineSpeedThenSilence)
     bool fahrt = false;
     for (const Bytes& r : f) {
         EXPECT_TRUE(rahmenOk(r));
-        EXPECT_EQ(r[3], Satzart::Messwert);
+        EXPECT_EQ(r[3], Satztyp::Messwert);
         fahrt |= (wortAn(r, 5) & StatusBit::FahrtGestartet) != 0;
     }
     EXPECT_TRUE(fahrt);
@@ -341,7 +341,7 @@ TEST(Konformitaet, EventLogEntriesNumberedFromZeroThenEndMarker)
     // including deleted ones: three more, marked by their answer type
     log = liesLog(d, 0xD9, 0xDB);
     ASSERT_EQ(log.size(), 10u);
-    EXPECT_EQ(log[8].typ, Satzart::EreignisGeloescht);
+    EXPECT_EQ(log[8].typ, Satztyp::EreignisEintrag2);
     EXPECT_EQ(log[8].nummer, 8);
     EXPECT_EQ(log[9].nummer, Eintragsnummer::Ende);
 
@@ -354,7 +354,7 @@ TEST(Konformitaet, EventLogEntriesNumberedFromZeroThenEndMarker)
     log = liesLog(d, 0xD9, 0xDB);
     ASSERT_EQ(log.size(), 10u);
     for (size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(log[i].typ, Satzart::EreignisGeloescht);
+        EXPECT_EQ(log[i].typ, Satztyp::EreignisEintrag2);
     }
 }
 
@@ -369,7 +369,7 @@ TEST(Konformitaet, EepromInitialisationInInitModeRestoresDefaultsAndResetsTheLog
     // the event memory reports its reset once, with an entry number that ends a query
     std::vector<Bytes> a = d.frage(0xD1, 0x00);
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0][3], Satzart::EreignisReset);
+    EXPECT_EQ(a[0][3], Satztyp::EreignisReset);
     EXPECT_EQ(a[0][4], Eintragsnummer::Ende);
     EXPECT_EQ(d.frage(0xD0, 0x00).at(0)[5], 0);
     ASSERT_EQ(d.frage(0xE1, 'R').at(0)[4], 'R');

@@ -10,24 +10,24 @@ namespace {
 TEST(Rahmen, ChecksumMakesBytesOneToLSumToZero)
 {
     // The device-type request as every terminal sends it.
-    EXPECT_EQ(anfrage(Satzart::GeraeteTyp, 0x00), (Bytes{0x43, 0x04, 0x0C, 0xF0, 0x00}));
+    EXPECT_EQ(anfrage(Satztyp::GeraeteTyp, 0x00), (Bytes{0x43, 0x04, 0x0C, 0xF0, 0x00}));
 
-    Antwortrahmen a(Satzart::TextLesen, Unterkode::GeraeteNr);
+    Antwortrahmen a(Satztyp::TextLesen, Subcode::GeraeteNr);
     a.text("11-04711", 16).fertig();
     ASSERT_EQ(a.groesse(), 21u);
-    EXPECT_EQ(a.daten()[0], Start::Geraet);
+    EXPECT_EQ(a.daten()[0], Datensatz::StartGeraet);
     EXPECT_EQ(a.daten()[1], 20);
-    EXPECT_TRUE(pruefsummeOk(a.daten(), 20));
+    EXPECT_TRUE(PruefsummeGueltig(a.daten(), 21));
 }
 
 TEST(Rahmen, AnswerIsCutAtTheLongestFrameTheTerminalTakes)
 {
-    Antwortrahmen a(Satzart::Messwert, 0);
+    Antwortrahmen a(Satztyp::Messwert, 0);
     for (int i = 0; i < 60; ++i)
         a.wort(static_cast<uint16_t>(i));
     a.fertig();
-    EXPECT_EQ(a.groesse(), static_cast<size_t>(LaengeMaxAntwort + 1));
-    EXPECT_TRUE(pruefsummeOk(a.daten(), LaengeMaxAntwort));
+    EXPECT_EQ(a.groesse(), static_cast<size_t>(Datensatz::LaengeMaxEmpfang + 1));
+    EXPECT_TRUE(PruefsummeGueltig(a.daten(), Datensatz::LaengeMaxEmpfang + 1));
 }
 
 struct Gelesen {
@@ -54,7 +54,7 @@ Bytes operator+(Bytes a, const Bytes& b)
 
 TEST(Anfrageleser, FramesComeOutWhateverTheChunking)
 {
-    const Bytes zwei = anfrage(Satzart::ParameterLesen, 0, {5, 0}) + anfrage(Satzart::GeraeteTyp, 0);
+    const Bytes zwei = anfrage(Satztyp::ParameterLesen, 0, {5, 0}) + anfrage(Satztyp::GeraeteTyp, 0);
     for (size_t stueck : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, zwei.size()}) {
         Anfrageleser leser;
         std::vector<std::pair<Bytes, int64_t>> teile;
@@ -64,8 +64,8 @@ TEST(Anfrageleser, FramesComeOutWhateverTheChunking)
                              static_cast<int64_t>(i) * 100});
         const Gelesen g = lies(leser, teile);
         ASSERT_EQ(g.rahmen.size(), 2u) << "pieces of " << stueck;
-        EXPECT_EQ(g.rahmen[0], anfrage(Satzart::ParameterLesen, 0, {5, 0}));
-        EXPECT_EQ(g.rahmen[1], anfrage(Satzart::GeraeteTyp, 0));
+        EXPECT_EQ(g.rahmen[0], anfrage(Satztyp::ParameterLesen, 0, {5, 0}));
+        EXPECT_EQ(g.rahmen[1], anfrage(Satztyp::GeraeteTyp, 0));
         EXPECT_TRUE(g.ok[0] && g.ok[1]);
     }
 }
@@ -75,17 +75,17 @@ TEST(Anfrageleser, SkipsGarbageAndImpossibleLengths)
     Anfrageleser leser;
     // A start byte with length 2, then one followed by another start byte
     // (length 67): neither is a frame; the last start byte begins one.
-    const Bytes strom = Bytes{0x00, 0xFF, 0x43, 0x02} + Bytes{0x43} + anfrage(Satzart::GeraeteTyp, 0);
+    const Bytes strom = Bytes{0x00, 0xFF, 0x43, 0x02} + Bytes{0x43} + anfrage(Satztyp::GeraeteTyp, 0);
     const Gelesen g = lies(leser, {{strom, 0}});
     ASSERT_EQ(g.rahmen.size(), 1u);
-    EXPECT_EQ(g.rahmen[0], anfrage(Satzart::GeraeteTyp, 0));
+    EXPECT_EQ(g.rahmen[0], anfrage(Satztyp::GeraeteTyp, 0));
     EXPECT_EQ(leser.verworfen(), 5u);
 }
 
 TEST(Anfrageleser, ReportsABadChecksum)
 {
     Anfrageleser leser;
-    Bytes r = anfrage(Satzart::GeraeteTyp, 0);
+    Bytes r = anfrage(Satztyp::GeraeteTyp, 0);
     r[2] ^= 0x01;
     const Gelesen g = lies(leser, {{r, 0}});
     ASSERT_EQ(g.rahmen.size(), 1u);
@@ -95,7 +95,7 @@ TEST(Anfrageleser, ReportsABadChecksum)
 TEST(Anfrageleser, GivesUpATornFrameBeforeTheNextRequest)
 {
     Anfrageleser leser;
-    const Bytes r = anfrage(Satzart::ParameterLesen, 0, {7, 0});
+    const Bytes r = anfrage(Satztyp::ParameterLesen, 0, {7, 0});
     const Bytes anfang(r.begin(), r.begin() + 3);
     // Within the time limit the frame is completed by what follows ...
     Gelesen g = lies(leser, {{anfang, 0}, {Bytes(r.begin() + 3, r.end()), Anfrageleser::ZeitLimitUs}});

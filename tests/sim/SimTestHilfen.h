@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Rahmen.h"
-#include "Satzarten.h"
 #include "Umrichter.h"
+#include "link/Datensatz.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +15,9 @@ using Bytes = std::vector<uint8_t>;
 // A request frame from the PC: start byte, L, checksum, type, sub-code, data.
 inline Bytes anfrage(uint8_t typ, uint8_t unterkode, const Bytes& daten = {})
 {
-    Bytes r{Start::PC, static_cast<uint8_t>(4 + daten.size()), 0, typ, unterkode};
+    Bytes r{Datensatz::StartRechner, static_cast<uint8_t>(4 + daten.size()), 0, typ, unterkode};
     r.insert(r.end(), daten.begin(), daten.end());
-    r[2] = pruefsummeFuer(r.data(), r[1]);
+    r[2] = Pruefsumme(r.data());
     return r;
 }
 
@@ -86,7 +86,7 @@ inline std::vector<Bytes> rahmen(const std::vector<Ankunft>& strom)
     std::vector<Bytes> out;
     size_t i = 0;
     while (i < strom.size()) {
-        if (strom[i].b != Start::Geraet || i + 1 >= strom.size()) {
+        if (strom[i].b != Datensatz::StartGeraet || i + 1 >= strom.size()) {
             ++i;
             continue;
         }
@@ -109,7 +109,8 @@ inline std::vector<Bytes> Geraet::frage(uint8_t typ, uint8_t unterkode, const By
 
 inline bool rahmenOk(const Bytes& f)
 {
-    return f.size() >= 5 && f[0] == Start::Geraet && f[1] + 1u == f.size() && pruefsummeOk(f.data(), f[1]);
+    return f.size() >= 5 && f[0] == Datensatz::StartGeraet && f[1] + 1u == f.size() &&
+           PruefsummeGueltig(f.data(), f.size());
 }
 
 } // namespace qxr::sim::test

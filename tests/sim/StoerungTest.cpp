@@ -76,7 +76,7 @@ const Fall faelle[] = {
          Bytes a = werte(m), b = werte(o);
          ASSERT_EQ(a.size(), b.size());
          if (k % 4 == 0) {
-             EXPECT_FALSE(pruefsummeOk(a.data(), a[1]));
+             EXPECT_FALSE(PruefsummeGueltig(a.data(), a.size()));
              EXPECT_NE(a[2], b[2]);
              a[2] = b[2];
          }
@@ -89,7 +89,7 @@ const Fall faelle[] = {
          const size_t muell = a.size() - b.size();
          EXPECT_LE(muell, 8u);
          for (size_t i = 0; i < muell; ++i) {
-             EXPECT_NE(a[i], Start::Geraet);
+             EXPECT_NE(a[i], Datensatz::StartGeraet);
          }
          EXPECT_EQ(Bytes(a.begin() + static_cast<long>(muell), a.end()), b);
      }},
