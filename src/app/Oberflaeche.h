@@ -80,4 +80,18 @@ public:
     virtual void PositionInc() = 0;
 };
 
+// What the core asks of the device text dialog (TForm4), shown modally; the
+// timers run on meanwhile. Texts are bytes (Windows-1252): the label's
+// caption, the text proposed in the edit, and what the edit held at the end.
+class Texteingabe {
+public:
+    struct Ergebnis {
+        bool ok = false;        // closed with OK (else cancelled)
+        std::string text;       // the edit's text
+        bool geaendert = false; // the user changed the edit
+    };
+    virtual ~Texteingabe() = default;
+    virtual Ergebnis TextEingeben(std::string_view beschriftung, std::string_view vorschlag) = 0;
+};
+
 } // namespace qxr

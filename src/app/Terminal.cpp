@@ -223,20 +223,20 @@ void Terminal::MenuItem_EreignislogFensterClrClick() {}
 void Terminal::EreignislogLadenClick() {}
 void Terminal::MenuItem_EreignlogSpeichernClick() {}
 void Terminal::MenuItem_RdGerClick() { Identifikation.MenuItem_RdGerClick(); }
-void Terminal::MenuItem_WrBetrClick() {}
-void Terminal::MenuItem_WrAnlNrClick() {}
-void Terminal::MenuItem_WRKommClick() {}
-void Terminal::MenuItem_PrgEinClick() {}
-void Terminal::MenuItem_PrgAusClick() {}
-void Terminal::MenuItem_EEInitClick() {}
-void Terminal::MenuItem_GerNrClick() {}
-void Terminal::MenuItem_ExNrClick() {}
-void Terminal::NullabgleichClick() {}
-void Terminal::Bereichsabgleich1Click() {}
-void Terminal::Bereichsabgleich2Click() {}
-void Terminal::Bereichsabgleich3Click() {}
-void Terminal::Bereichsabgleich4Click() {}
-void Terminal::AbgleichdatenSpeichernClick() {}
+void Terminal::MenuItem_WrBetrClick() { EEPROM.MenuItem_WrBetrClick(); }
+void Terminal::MenuItem_WrAnlNrClick() { EEPROM.MenuItem_WrAnlNrClick(); }
+void Terminal::MenuItem_WRKommClick() { EEPROM.MenuItem_WRKommClick(); }
+void Terminal::MenuItem_PrgEinClick() { EEPROM.MenuItem_PrgEinClick(); }
+void Terminal::MenuItem_PrgAusClick() { EEPROM.MenuItem_PrgAusClick(); }
+void Terminal::MenuItem_EEInitClick() { EEPROM.MenuItem_EEInitClick(); }
+void Terminal::MenuItem_GerNrClick() { EEPROM.MenuItem_GerNrClick(); }
+void Terminal::MenuItem_ExNrClick() { EEPROM.MenuItem_ExNrClick(); }
+void Terminal::NullabgleichClick() { EEPROM.NullabgleichClick(); }
+void Terminal::Bereichsabgleich1Click() { EEPROM.BereichsabgleichClick(1); }
+void Terminal::Bereichsabgleich2Click() { EEPROM.BereichsabgleichClick(2); }
+void Terminal::Bereichsabgleich3Click() { EEPROM.BereichsabgleichClick(3); }
+void Terminal::Bereichsabgleich4Click() { EEPROM.BereichsabgleichClick(4); }
+void Terminal::AbgleichdatenSpeichernClick() { EEPROM.AbgleichdatenSpeichernClick(); }
 void Terminal::EinstellungenSpeichernClick() {}
 void Terminal::FormActivate() {}
 

@@ -4,6 +4,7 @@
 #include "app/Dateinummer.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
+#include "device/EEPROMBefehle.h"
 #include "device/Geraetedaten.h"
 #include "device/Geraeteidentifikation.h"
 #include "link/Datensatzverkehr.h"
@@ -41,6 +42,8 @@ struct Umgebung {
     Empfangswaechter& empfangswaechter;
     // Open and save dialogs; without them every dialog counts as cancelled.
     Dateidialoge* dateidialoge = nullptr;
+    // The device text dialog; without it every entry counts as cancelled.
+    Texteingabe* texteingabe = nullptr;
     // TForm3; without it nothing is shown.
     Dekodierfenster* dekodierfenster = nullptr;
     // TForm8 and TForm10; without them "Fahrten aufzeichnen" counts as
@@ -81,6 +84,7 @@ public:
     Empfangswaechter& empfangswaechter() { return umgebung_.empfangswaechter; }
     Dateidialoge& dateidialoge();
     Aufzeichnungsdialoge& aufzeichnungsdialoge();
+    Texteingabe* texteingabe() { return umgebung_.texteingabe; }
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -119,6 +123,7 @@ public:
     // device:
     Geraetetexte Geraetedaten; // who the connected inverter is
     Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
+    EEPROMBefehle EEPROM{*this}; // device texts, initialisation, calibration
     // parameters:
     Parametersatz Parameter{*this};
     ParameterEditieren Editieren{*this}; // value typed into the grid

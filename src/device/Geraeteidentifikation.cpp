@@ -101,8 +101,14 @@ void Geraeteidentifikation::anfrageGesendet()
 void Geraeteidentifikation::IdleTimer_SystemTimer()
 {
     t_.IdleTimer_System.stop();
-    t_.TabControl1ChangeAuto(kSeiteGeraet);
     Datensatzverkehr& v = t_.Verkehr;
+    // Another exchange took the line over: its request is not the chain's
+    // to repeat (it may be a calibration), and the chain ends.
+    if (!(v.AntwortHandler == kSchritt)) {
+        altStatusErwartet_ = false;
+        return;
+    }
+    t_.TabControl1ChangeAuto(kSeiteGeraet);
     const int n = v.AntwortLaenge();
     if (v.AntwortVorhanden(n)) {
         // A copy: sending the next request reads what waits on the line into

@@ -83,6 +83,7 @@ bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t ty
     SatzZaehler = 0;
     Wiederholungen = kWiederholungen;
     SatzSoll = static_cast<int16_t>(satzSoll);
+    ++Anfragen;
     if (senden())
         t_.Protokoll.Add("Daten gesendet");
     return true;
@@ -102,6 +103,7 @@ bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode)
     SendeDatensatz[Datensatz::PosSubcode] = subcode;
     PruefsummeSetzen();
     Wiederholungen = kWiederholungen;
+    ++Anfragen;
     if (senden())
         t_.Protokoll.Add("Daten gesendet");
     return true;

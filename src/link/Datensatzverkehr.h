@@ -50,6 +50,10 @@ public:
     int16_t Wiederholungen = 0;
     int16_t SatzSoll = 0;   // answer records the request expects in all
     int16_t SatzZaehler = 0; // answer records handled since DatensatzTx
+    // Counts the requests started (DatensatzTx, DatensatzFolgeTx); an
+    // exchange that installs no step of its own notes it to see whether a
+    // later request has taken the line over.
+    uint32_t Anfragen = 0;
 
     // Zeroes the request bookkeeping.
     void BuchhaltungNullen();

@@ -28,8 +28,17 @@ void Verbindungspruefung::Starten()
     v.SendeDatensatz[Datensatz::PosDaten + 1] = 0;
     if (!v.DatensatzTx(0, kLaengeVerbindungsanfrage, Satztyp::ParameterLesen, Subcode::Keiner))
         return;
+    anfrage_ = v.Anfragen;
     t_.Protokoll.Add("Anfrage an qxr");
     t_.IdleTimer_Ack.arm(kAntwortZeit);
+}
+
+// The check reads the port itself and installs no step: once another
+// feature has sent a request, its answer and its repetitions are that
+// feature's, and the check ends without a word (the later exchange wins).
+bool Verbindungspruefung::eigeneAnfrage() const
+{
+    return t_.Verkehr.Anfragen == anfrage_;
 }
 
 bool Verbindungspruefung::antwortLesen()
@@ -42,6 +51,8 @@ bool Verbindungspruefung::antwortLesen()
 void Verbindungspruefung::IdleTimer_AckTimer()
 {
     t_.IdleTimer_Ack.stop();
+    if (!eigeneAnfrage())
+        return;
     Datensatzverkehr& v = t_.Verkehr;
     if (antwortLesen()) {
         t_.Protokoll.Add("qxr-Antwort OK");
@@ -50,8 +61,10 @@ void Verbindungspruefung::IdleTimer_AckTimer()
             t_.Identifikation.SystemDatenAbfrage();
             return;
         }
-        if (v.DatensatzTx(0, kLaengeAnfrage, Satztyp::TextLesen, Subcode::GeraeteNr))
+        if (v.DatensatzTx(0, kLaengeAnfrage, Satztyp::TextLesen, Subcode::GeraeteNr)) {
+            anfrage_ = v.Anfragen;
             t_.IdleTimer_AckNrChk.arm(kAntwortZeit);
+        }
         return;
     }
     if (v.Wiederholungen > 0) {
@@ -67,6 +80,8 @@ void Verbindungspruefung::IdleTimer_AckTimer()
 void Verbindungspruefung::IdleTimer_AckNrChkTimer()
 {
     t_.IdleTimer_AckNrChk.stop();
+    if (!eigeneAnfrage())
+        return;
     Datensatzverkehr& v = t_.Verkehr;
     if (antwortLesen()) {
         const uint8_t* a = v.AntwortDatensatz.data();

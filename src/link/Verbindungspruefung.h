@@ -28,7 +28,11 @@ private:
     // holds no usable answer (logged).
     bool antwortLesen();
 
+    // True while the request in the send buffer is still the check's own.
+    bool eigeneAnfrage() const;
+
     Terminal& t_;
+    uint32_t anfrage_ = 0; // the check's request, as Verkehr.Anfragen counted it
 };
 
 } // namespace qxr

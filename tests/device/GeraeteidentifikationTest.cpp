@@ -181,6 +181,25 @@ TEST_F(Identifikation, AMissingAnswerIsAskedTwiceMoreThenTheChainEndsSilently)
     EXPECT_EQ(u.protokoll().size(), 5u);
 }
 
+TEST_F(Identifikation, ARequestThatTakesOverIsNeverRepeatedByTheChainsTimeOut)
+{
+    // The chain waits for its program version; a calibration takes the line.
+    durchlaufen(2);
+    u.port.abholen();
+    t.NullabgleichClick();
+    const Bytes nullabgleich = rechnerRahmen(Satztyp::Abgleich, 'N');
+    ASSERT_EQ(u.port.abholen(), nullabgleich);
+    u.empfangen(geraeteRahmen(Satztyp::Abgleich, 'N', {}));
+    t.Protokoll.Clear();
+    t.System.Clear();
+
+    u.uhr.advance(2000);
+    EXPECT_TRUE(u.port.abholen().empty()) << "the calibration must not run again";
+    EXPECT_EQ(u.zeilenAnzahl("Abfrage wiederholt!"), 0);
+    EXPECT_EQ(u.zeilenAnzahl("Keine Antwort vom Geraet"), 0);
+    EXPECT_FALSE(t.IdleTimer_System.enabled());
+}
+
 TEST_F(Identifikation, AnAnswerThatArrivesOnRetryContinuesTheChain)
 {
     durchlaufen(2);

@@ -66,6 +66,27 @@ TEST_F(Verbindung, NoDeviceThreeRequestsThenNoAnswerAfterAboutOneSecond)
     EXPECT_EQ(u.meldungen.meldungen(), 1);
 }
 
+TEST_F(Verbindung, ARequestThatTakesOverEndsTheCheckWithoutAWord)
+{
+    // The technician reads the parameters before the check has its answer.
+    waehlen();
+    t.MenuItem_ParRxAlClick();
+    const Bytes erste = rechnerRahmen(Satztyp::ParameterLesen, 0x00, {0x00, 0x00});
+    ASSERT_EQ(u.port.abholen(), erste);
+    t.Protokoll.Clear();
+
+    u.uhr.advance(334); // the check's time-out and the read's own
+    // Only the read repeats its request; the check neither reads the port
+    // nor repeats, and it reports nothing.
+    EXPECT_EQ(u.port.abholen(), erste);
+    EXPECT_TRUE(t.Verkehr.AntwortHandler == "IdleTimer_ParameterRxTimer");
+    u.uhr.advance(2000);
+    EXPECT_EQ(u.zeilenAnzahl("Keine Antwort vom Umrichter"), 0);
+    EXPECT_EQ(u.zeilenAnzahl("Keine Antwort vom Geraet"), 3) << "the read's three attempts only";
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Keine Antwort vom Umrichter") << "the read's own message";
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
+}
+
 TEST_F(Verbindung, FirstConnectionReadsTheWholeIdentification)
 {
     waehlen();

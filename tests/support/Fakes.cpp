@@ -108,6 +108,19 @@ void FakeAufzeichnungsdialoge::PositionInc()
         position = 0;
 }
 
+Texteingabe::Ergebnis FakeTexteingabe::TextEingeben(std::string_view beschriftung, std::string_view vorschlag)
+{
+    anfragen.push_back({std::string(beschriftung), std::string(vorschlag)});
+    const std::string zuerst(vorschlag);
+    if (waehrend)
+        waehrend();
+    if (antworten.empty())
+        return {false, zuerst, false};
+    Antwort a = std::move(antworten.front());
+    antworten.pop_front();
+    return {a.ok, a.text ? *a.text : zuerst, a.geaendert};
+}
+
 TerminalUmgebung::TerminalUmgebung()
 {
     plattform.uhr = &uhr;

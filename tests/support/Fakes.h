@@ -105,6 +105,40 @@ public:
     int position = 0;          // TForm10's bar: 0 at showing, +5, 0 when full
 };
 
+// Records every device text dialog and gives the scripted answers in order;
+// with none left, the user cancels.
+class FakeTexteingabe : public Texteingabe {
+public:
+    struct Anfrage {
+        std::string beschriftung;
+        std::string vorschlag;
+    };
+    Ergebnis TextEingeben(std::string_view beschriftung, std::string_view vorschlag) override;
+
+    // The next dialog closes with OK holding text, changed by the user.
+    void tippt(std::string text) { antworten.push_back({true, std::move(text), true}); }
+    // The next dialog closes with OK, the proposed text left as it was.
+    void bestaetigt() { antworten.push_back({true, std::nullopt, false}); }
+    // The next dialog is cancelled (after typing, if text is given).
+    void bricht(std::optional<std::string> text = std::nullopt)
+    {
+        const bool getippt = text.has_value();
+        antworten.push_back({false, std::move(text), getippt});
+    }
+
+    // Runs while a dialog is open: the timers go on meanwhile.
+    std::function<void()> waehrend;
+    std::vector<Anfrage> anfragen;
+
+private:
+    struct Antwort {
+        bool ok;
+        std::optional<std::string> text; // none: the proposal
+        bool geaendert;
+    };
+    std::deque<Antwort> antworten;
+};
+
 // A terminal core in virtual time with fake windows and a fake platform:
 // the scriptable port `port` is COM1 of the device map ("fake:COM1"); list
 // more with plattform.portEintragen() before FormCreate.
@@ -118,7 +152,9 @@ struct TerminalUmgebung {
     FakeDateidialoge dialoge;
     FakeDekodierfenster dekodierfenster;
     FakeAufzeichnungsdialoge aufzeichnung;
-    Umgebung umgebung{uhr, meldungen, hauptfenster, plattform, waechter, &dialoge, &dekodierfenster, &aufzeichnung};
+    FakeTexteingabe texteingabe;
+    Umgebung umgebung{uhr,      meldungen,    hauptfenster,     plattform,    waechter,
+                      &dialoge, &texteingabe, &dekodierfenster, &aufzeichnung};
     std::unique_ptr<Terminal> terminal;
 
     TerminalUmgebung();

@@ -4,6 +4,7 @@
 #include "measurement/ui/TForm10.h"
 #include "measurement/ui/TForm3.h"
 #include "measurement/ui/TForm8.h"
+#include "device/ui/TForm4.h"
 #include "platform/PosixPlattform.h"
 
 namespace qxr::ui {
@@ -30,7 +31,9 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     auto form3 = std::make_unique<TForm3>();
     TForm3& form3Ref = *form3;
     nebenfenster_.push_back(std::move(form3));
-    nebenfenster_.push_back(neuesNebenfenster("TForm4", "Geraetedaten"));
+    auto form4 = std::make_unique<TForm4>();
+    TForm4* texteingabe = form4.get();
+    nebenfenster_.push_back(std::move(form4));
     nebenfenster_.push_back(neuesNebenfenster("TForm6", "Diagramm-Konfiguration"));
     auto form10 = std::make_unique<TForm10>();
     auto form8 = std::make_unique<TForm8>();
@@ -43,6 +46,7 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
         Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_, dialoge_.get()});
     umgebung_->dekodierfenster = &form3Ref;
     umgebung_->aufzeichnungsdialoge = aufzeichnungsdialoge_.get();
+    umgebung_->texteingabe = texteingabe;
     kern_ = std::make_unique<Terminal>(*umgebung_);
     form3Ref.Binden(kern_->EreignisDekodiert);
     form1_->FormCreate(*kern_);

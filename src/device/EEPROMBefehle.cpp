@@ -1,0 +1,299 @@
+#include "device/EEPROMBefehle.h"
+
+#include "app/Terminal.h"
+#include "device/Textanzeige.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace qxr {
+
+namespace {
+
+constexpr int kAntwortZeit = 333;
+constexpr int kSeiteGeraet = 6;
+
+constexpr uint8_t kLaengeBefehl = 4;
+constexpr uint8_t kLaengeBereich = 5; // range in byte 5
+constexpr size_t kPosBereich = Datensatz::PosDaten;
+
+constexpr size_t kTextAnfang = Geraetetexte::kTextAnfang; // answers: bytes 5..20
+constexpr size_t kTextLaenge = Geraetetexte::kTextLaenge;
+constexpr size_t kEEVersionAnfang = 13; // bytes 13..16
+
+constexpr std::string_view kTitel = "qxr-Terminal - ";
+
+// A device text the user may write: its code, where it is kept, the
+// dialog's label, and how the answers to writing and reading it are shown.
+struct Geraetetext {
+    uint8_t code;
+    Geraetetexte::Slot slot;
+    const char* beschriftung;
+    const char* name;    // "<name> geschrieben"
+    const char* vorsatz; // "<vorsatz><16 characters>"
+};
+
+constexpr Geraetetext kTexte[] = {
+    {Subcode::Betreiber, Geraetetexte::kBetreiber, "Betreiber:", "Betreiber", "Betreiber : "},
+    {Subcode::Anlage, Geraetetexte::kAnlage, "Anlage:", "Anlage", "Anlage    : "},
+    {Subcode::Kommission, Geraetetexte::kKommission, "Kommission:", "Kommission", "Kommission: "},
+    {Subcode::GeraeteNr, Geraetetexte::kGeraeteNr, "Ger\xE4tenummer:", "Geraetenummer", "Geraete-Nr: "},
+    {Subcode::SoNummer, Geraetetexte::kSoNummer, "Extranummer:", "So-Nummer", "So-Nummer : "},
+};
+
+const Geraetetext* geraetetext(uint8_t code)
+{
+    const auto* g = std::find_if(std::begin(kTexte), std::end(kTexte),
+                                 [code](const Geraetetext& x) { return x.code == code; });
+    return g == std::end(kTexte) ? nullptr : g;
+}
+
+std::string_view ohneEndBlanks(std::string_view s)
+{
+    const size_t ende = s.find_last_not_of(' ');
+    return ende == std::string_view::npos ? std::string_view() : s.substr(0, ende + 1);
+}
+
+} // namespace
+
+EEPROMBefehle::EEPROMBefehle(Terminal& t) : t_(t)
+{
+    t_.IdleTimer_EEPROM.setOnTimer([this] { IdleTimer_EEPROMTimer(); });
+}
+
+void EEPROMBefehle::MenuItem_WrBetrClick()
+{
+    TextEingeben(Subcode::Betreiber);
+}
+
+void EEPROMBefehle::MenuItem_WrAnlNrClick()
+{
+    TextEingeben(Subcode::Anlage);
+}
+
+void EEPROMBefehle::MenuItem_WRKommClick()
+{
+    TextEingeben(Subcode::Kommission);
+}
+
+void EEPROMBefehle::MenuItem_GerNrClick()
+{
+    TextEingeben(Subcode::GeraeteNr);
+}
+
+void EEPROMBefehle::MenuItem_ExNrClick()
+{
+    TextEingeben(Subcode::SoNummer);
+}
+
+void EEPROMBefehle::MenuItem_PrgEinClick()
+{
+    befehlSenden(kLaengeBefehl, Satztyp::InitModus, Subcode::InitEin);
+}
+
+void EEPROMBefehle::MenuItem_PrgAusClick()
+{
+    befehlSenden(kLaengeBefehl, Satztyp::InitModus, Subcode::InitAus);
+}
+
+void EEPROMBefehle::MenuItem_EEInitClick()
+{
+    befehlSenden(kLaengeBefehl, Satztyp::EEPROMInit, Subcode::EEPROMInit);
+}
+
+void EEPROMBefehle::NullabgleichClick()
+{
+    befehlSenden(kLaengeBefehl, Satztyp::Abgleich, Subcode::Nullabgleich);
+}
+
+void EEPROMBefehle::BereichsabgleichClick(uint8_t bereich)
+{
+    t_.Verkehr.SendeDatensatz[kPosBereich] = bereich;
+    befehlSenden(kLaengeBereich, Satztyp::Abgleich, Subcode::Bereichsabgleich);
+}
+
+void EEPROMBefehle::AbgleichdatenSpeichernClick()
+{
+    befehlSenden(kLaengeBefehl, Satztyp::Abgleich, Subcode::AbgleichSpeichern);
+}
+
+void EEPROMBefehle::TextEingeben(uint8_t code)
+{
+    const Geraetetext* g = geraetetext(code);
+    if (g == nullptr)
+        return;
+    if (!t_.Verkehr.PortBereit()) {
+        t_.Msg_PortNichtGeoeffnet();
+        return;
+    }
+    Texteingabe* eingabe = t_.texteingabe();
+    if (eingabe == nullptr)
+        return; // no dialog: as cancelled
+    // A copy: the timers run on while the dialog is open and may rewrite
+    // the slot.
+    const std::string vorschlag(ohneEndBlanks(t_.Geraetedaten[g->slot]));
+    const Texteingabe::Ergebnis e = eingabe->TextEingeben(g->beschriftung, vorschlag);
+    if (e.ok)
+        EEStringWrite(code, e.text, e.geaendert);
+}
+
+void EEPROMBefehle::EEStringWrite(uint8_t code, std::string_view text, bool geaendert)
+{
+    const Geraetetext* g = geraetetext(code);
+    if (g == nullptr)
+        return;
+    text = text.substr(0, textSchreiben::TextLaenge);
+    if (text.empty() || !geaendert)
+        return;
+    std::string feld(text);
+    feld.resize(textSchreiben::TextLaenge, ' ');
+    std::memcpy(t_.Verkehr.SendeDatensatz.data() + textSchreiben::PosText, feld.data(), feld.size());
+    // Kept before the inverter confirms it, but only once it went out: a
+    // request refused for want of a port leaves the device's text as it was.
+    if (befehlSenden(textSchreiben::Laenge, Satztyp::TextSchreiben, code))
+        t_.Geraetedaten[g->slot] = feld;
+}
+
+bool EEPROMBefehle::befehlSenden(uint8_t laenge, uint8_t typ, uint8_t subcode)
+{
+    if (!t_.Verkehr.DatensatzTx(0, laenge, typ, subcode))
+        return false;
+    wartet_ = true;
+    typ_ = typ;
+    subcode_ = subcode;
+    schrittEinsetzen();
+    return true;
+}
+
+void EEPROMBefehle::schrittEinsetzen()
+{
+    t_.Verkehr.IdleTimer_RxEnable();
+    t_.Verkehr.AntwortHandler = {kSchritt, [this] { IdleTimer_EEPROMTimer(); }};
+    t_.IdleTimer_EEPROM.arm(kAntwortZeit);
+}
+
+bool EEPROMBefehle::befehlWartet() const
+{
+    // A request sent since (one that installs no step of its own) has
+    // replaced the command in the send buffer: it is not ours to repeat.
+    const auto& s = t_.Verkehr.SendeDatensatz;
+    return wartet_ && s[Datensatz::PosTyp] == typ_ && s[Datensatz::PosSubcode] == subcode_;
+}
+
+void EEPROMBefehle::IdleTimer_EEPROMTimer()
+{
+    t_.IdleTimer_EEPROM.stop();
+    Datensatzverkehr& v = t_.Verkehr;
+    // Another exchange has installed its own step since: the later request
+    // wins, and its answers and retries are its own.
+    if (!(v.AntwortHandler == kSchritt)) {
+        wartet_ = false;
+        return;
+    }
+    t_.TabControl1ChangeAuto(kSeiteGeraet);
+    const int n = v.AntwortLaenge();
+    if (v.AntwortVorhanden(n)) {
+        // A copy, zero beyond the frame: bytes the answer did not carry
+        // must not come from an earlier frame in the buffer.
+        Rahmen a{};
+        std::memcpy(a.data(), v.AntwortDatensatz.data(), std::min(static_cast<size_t>(n) + 1, a.size()));
+        wartet_ = false;
+        antwortZeigen(a, n);
+        ++v.SatzZaehler;
+        return;
+    }
+    // Nothing of this step waits: a stray short frame repeats no command
+    // (an EEPROM initialisation or a calibration must not run again).
+    if (!befehlWartet())
+        return;
+    if (v.Wiederholungen > 0) {
+        --v.Wiederholungen;
+        if (v.DatensatzWiederholen())
+            t_.Protokoll.Add("Abfrage wiederholt!");
+        schrittEinsetzen();
+        return;
+    }
+    wartet_ = false;
+    v.SatzSoll = 0;
+}
+
+void EEPROMBefehle::antwortZeigen(const Rahmen& a, int laenge)
+{
+    Memo& system = t_.System;
+    const uint8_t subcode = a[Datensatz::PosSubcode];
+    switch (t_.Verkehr.SendeDatensatz[Datensatz::PosTyp]) {
+    case Satztyp::InitModus:
+        if (subcode == Subcode::InitEin)
+            system.Add("EEPROM-Initialisierungsmodus aktiviert!");
+        else if (subcode == Subcode::InitAus)
+            system.Add("EEPROM-Initialisierungsmodus zurueckgesetzt!");
+        else if (subcode == Subcode::Verweigert)
+            system.Add("EEPROM-Initialisierungsmodus konnte nicht aktviert werden!");
+        return;
+    case Satztyp::EEPROMInit:
+        if (subcode == Subcode::EEPROMInit)
+            system.Add("EEPROM-Initialisiert!");
+        return;
+    case Satztyp::TextSchreiben: {
+        const Geraetetext* g = geraetetext(subcode);
+        std::string zeile = g ? g->name : subcode == Subcode::EEVersion ? "EEPROM-Version" : "";
+        zeile += " geschrieben";
+        system.Add(zeile);
+        return;
+    }
+    case Satztyp::TextLesen:
+        textAntwort(a, laenge);
+        return;
+    case Satztyp::Abgleich:
+        if (subcode == Subcode::Bereichsabgleich) {
+            std::string zeile = "Bereichsabgleich ";
+            zeile += std::to_string(a[kPosBereich]);
+            system.Add(zeile);
+        }
+        else if (subcode == Subcode::Nullabgleich)
+            system.Add("Nullabgleich");
+        else if (subcode == Subcode::AbgleichSpeichern)
+            system.Add("Abgleichwerte abspeichern");
+        return;
+    default:
+        return;
+    }
+}
+
+void EEPROMBefehle::textAntwort(const Rahmen& a, int laenge)
+{
+    const uint8_t subcode = a[Datensatz::PosSubcode];
+    if (subcode == Subcode::EEVersion) {
+        const uint8_t* e = a.data() + kEEVersionAnfang;
+        std::string zeile = "EE-Version: V";
+        zeile += ByteHex(e[0]);
+        zeile += ':';
+        zeile += ByteHex(e[1]);
+        zeile += '.';
+        zeile += ByteHex(e[2]);
+        zeile += ':';
+        zeile += ByteHex(e[3]);
+        t_.System.Add(zeile);
+        return;
+    }
+    const std::string text = Anzeigetext(a.data() + kTextAnfang, kTextLaenge);
+    const Geraetetext* g = geraetetext(subcode);
+    if (g == nullptr) {
+        t_.System.Add(text);
+        return;
+    }
+    std::string zeile = g->vorsatz;
+    zeile += text;
+    t_.System.Add(zeile);
+    t_.Geraetedaten[g->slot] = Geraetetexte::TextAusAntwort(a.data(), laenge);
+    if (subcode == Subcode::GeraeteNr) {
+        // The title shows the number as the page does: control bytes as blanks.
+        const std::string& nr = t_.Geraetedaten.GeraeteNr();
+        std::string titel(kTitel);
+        titel += Anzeigetext(reinterpret_cast<const uint8_t*>(nr.data()), nr.size());
+        t_.SetCaption(titel);
+    }
+}
+
+} // namespace qxr
