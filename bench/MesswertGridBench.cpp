@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <memory>
 #include <random>

@@ -33,12 +33,12 @@ public:
     std::vector<MesswertSatz> MesswertPuffer;
     uint16_t MesswertAnzahl = 0; // rows in use, 0 = empty
 
-    bool MessungAktiv = false; // a recording or a fetch of the stored recording runs
-    bool MessungDauer = false; // continuous sending was asked for
+    bool MessungAktiv = false;    // a recording or a fetch of the stored recording runs
+    bool MessungDauer = false;    // continuous sending was asked for
     uint16_t MesswertZaehler = 0; // measurement frames since the last start
     bool AutoAufzeichnung = false;
-    bool FahrtAktiv = false;     // automatic recording is inside a trip
-    int16_t FahrtNachlauf = 0;   // records still to take after the trip's end
+    bool FahrtAktiv = false;      // automatic recording is inside a trip
+    int16_t FahrtNachlauf = 0;    // records still to take after the trip's end
     std::string FahrtZeitstempel; // "yyyy.mm.dd--hh:nn:ss" of the trip's start
     std::filesystem::path AutoVerzeichnis;
     bool AlleFahrtenMerker = false; // every trip, or only faulty ones

@@ -76,8 +76,8 @@ void FahrtZeitstempelSetzen(std::string& ziel, const Zeitpunkt& z)
 {
     // "yyyy.mm.dd, hh:nn:ss" with the comma and the blank as "--".
     char text[40];
-    std::snprintf(text, sizeof text, "%04d.%02d.%02d--%02d:%02d:%02d", z.datum.jahr % 10000, z.datum.monat % 100,
-                  z.datum.tag % 100, z.stunde % 100, z.minute % 100, z.sekunde % 100);
+    std::snprintf(text, sizeof text, "%04d.%02d.%02d--%02d:%02d:%02d", z.datum.jahr % 10000,
+                  z.datum.monat % 100, z.datum.tag % 100, z.stunde % 100, z.minute % 100, z.sekunde % 100);
     ziel.assign(text);
 }
 
@@ -158,7 +158,8 @@ void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)
 
 void Fahrtdatei::MenuItem_MesswerteLadenClick()
 {
-    const auto pfad = t_.dateidialoge().DateiOeffnen(kFahrtLadenTitel, kFahrtDateiFilter, "", kFahrtDateiEndung);
+    const auto pfad =
+        t_.dateidialoge().DateiOeffnen(kFahrtLadenTitel, kFahrtDateiFilter, "", kFahrtDateiEndung);
     if (!pfad)
         return;
     // Read first: a file that cannot be read leaves the recording held.

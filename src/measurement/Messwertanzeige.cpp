@@ -118,7 +118,8 @@ void Messwertanzeige::StringGrid_MessDblClick()
     else
         m.Add("Status     : " + std::string(Startstatuscode2Text(ErrStat2Startstatuscode(errStat))));
     for (int i = messwort::Zeit; i < kMesswertWorte; ++i)
-        m.Add(rechtsAuffuellen(g.Cells(i + 1, 0), kTitelBreite) + ":" + linksAuffuellen(zelle(i), kWertBreite) + " " +
+        m.Add(rechtsAuffuellen(g.Cells(i + 1, 0), kTitelBreite) + ":" +
+              linksAuffuellen(zelle(i), kWertBreite) + " " +
               std::string(MesswertEinheit[static_cast<size_t>(i)].text()));
     m.EndUpdate();
     t_.TForm3On("Messdatensatz: " + std::to_string(r));

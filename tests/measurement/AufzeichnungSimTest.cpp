@@ -5,9 +5,8 @@
 #include "Umrichter.h"
 #include "measurement/MessHilfen.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace qxr {
 namespace {
@@ -78,7 +77,8 @@ TEST_F(AufzeichnungSim, TheStoredRecordingArrivesWholeAndTheFetchEndsInSilence)
 
     ASSERT_EQ(a.MesswertAnzahl, gespeichert.size());
     for (size_t r = 0; r < gespeichert.size(); ++r)
-        ASSERT_TRUE(std::equal(gespeichert[r].begin(), gespeichert[r].end(), a.MesswertPuffer[r + 1].begin())) << r;
+        ASSERT_TRUE(std::equal(gespeichert[r].begin(), gespeichert[r].end(), a.MesswertPuffer[r + 1].begin()))
+            << r;
     // 65 bytes per record at 11,520 bytes/s, then 333 ms without one.
     const double linie = gespeichert.size() * 65 / 11.52;
     EXPECT_NEAR(static_cast<double>(u.uhr.now() - start), linie + 333, 20);

@@ -4,9 +4,8 @@
 #include "measurement/MessHilfen.h"
 
 #include <algorithm>
-#include <sstream>
-
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace qxr {
 namespace {
@@ -46,7 +45,8 @@ struct AutoAufzeichnung : ::testing::Test {
     // Starts with these settings; während runs while the recording dialog is open.
     void starten(bool alle, std::function<void()> waehrend, fs::path verzeichnis = {})
     {
-        u.aufzeichnung.auswahlen.push_back(Fahrtenauswahl{verzeichnis.empty() ? ordner.pfad : verzeichnis, alle});
+        u.aufzeichnung.auswahlen.push_back(
+            Fahrtenauswahl{verzeichnis.empty() ? ordner.pfad : verzeichnis, alle});
         u.aufzeichnung.waehrendAufzeichnung = std::move(waehrend);
         t.MenuItem_MesswerteAutoSpeichernClick();
     }
@@ -81,15 +81,15 @@ TEST_F(AutoAufzeichnung, EveryTripGoesIntoItsOwnFile)
         EXPECT_TRUE(a.AutoAufzeichnung);
         EXPECT_TRUE(a.MessungAktiv);
         EXPECT_TRUE(a.MessungDauer);
-        saetze(699, 0x0040);           // waiting: only fills the buffer
+        saetze(699, 0x0040); // waiting: only fills the buffer
         EXPECT_EQ(a.MesswertAnzahl, 699);
-        satz(kFaehrt | 0x3400);        // trip start at row 700
+        satz(kFaehrt | 0x3400); // trip start at row 700
         EXPECT_EQ(a.MesswertAnzahl, 1) << "the buffer starts again with the trip";
         EXPECT_EQ(a.FahrtZeitstempel, "2013.05.17--08:15:42");
         saetze(20, kFaehrt | 0x3400);
-        saetze(50, 0x0140);            // the countdown
+        saetze(50, 0x0140); // the countdown
         EXPECT_TRUE(dateien().empty());
-        satz(0x0140, 0x0034);          // exhausted: the trip ends here
+        satz(0x0140, 0x0034); // exhausted: the trip ends here
         EXPECT_EQ(dateien().size(), 1u);
         saetze(30, 0x0040);
         u.uhr.advance(6000);
@@ -192,7 +192,8 @@ TEST_F(AutoAufzeichnung, AMissingFolderStartsNothing)
     t.Verkehr.IdleTimer_RxEnable();
     saetze(3, 0x0040);
     u.port.abholen();
-    starten(true, [] { ADD_FAILURE() << "no recording dialog"; }, ordner.pfad / "fehlt");
+    starten(
+        true, [] { ADD_FAILURE() << "no recording dialog"; }, ordner.pfad / "fehlt");
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Verzeichnis existiert nicht");
     EXPECT_EQ(a.AutoVerzeichnis, ordner.pfad / "fehlt");
     EXPECT_TRUE(a.AlleFahrtenMerker);

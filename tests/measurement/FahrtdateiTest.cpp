@@ -3,7 +3,6 @@
 #include "measurement/MessHilfen.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace qxr {
@@ -52,12 +51,14 @@ struct Fahrtdateien : ::testing::Test {
 };
 
 const std::vector<MesswertSatz> kGoldeneSaetze = {
-    {0x0081, 0x3045, 0x0560, 0x0560, 0x0034, 0x0043, 125, 3200, 1600, 0xFB50, 1450, 0xFFEC, 380, 245, 400,
-     65535, 17, 84, 1900, 30, 0, 0xFFF1, 452, 0, 0, 0, 0, 0, 0, 0x8000},
-    {0x1C80, 0x3045, 0x0560, 0x0560, 0x0000, 0x0053, 126, 3232, 1632, 1630, 1480, 35, 381, 250, 401, 541, 18, 85,
-     1900, 30, 5000, 0, 452, 1, 2, 3, 4, 5, 6, 7},
-    {0x0207, 0x0000, 0xFFFF, 0x0000, 0x4A0F, 0x0002, 0xFFFF, 0x7FFF, 0x8000, 0x0001, 0x8001, 0x7FFF, 0, 0xFFFF, 1,
-     2, 0xFFFF, 0x8000, 1, 2, 3, 4, 0xFFFF, 0xFFFF, 0x8000, 0x7FFF, 0, 0, 0, 1},
+    {0x0081, 0x3045, 0x0560, 0x0560, 0x0034, 0x0043, 125, 3200, 1600, 0xFB50,
+     1450,   0xFFEC, 380,    245,    400,    65535,  17,  84,   1900, 30,
+     0,      0xFFF1, 452,    0,      0,      0,      0,   0,    0,    0x8000},
+    {0x1C80, 0x3045, 0x0560, 0x0560, 0x0000, 0x0053, 126, 3232, 1632, 1630, 1480, 35, 381, 250, 401,
+     541,    18,     85,     1900,   30,     5000,   0,   452,  1,    2,    3,    4,  5,   6,   7},
+    {0x0207, 0x0000, 0xFFFF, 0x0000, 0x4A0F, 0x0002, 0xFFFF, 0x7FFF, 0x8000, 0x0001,
+     0x8001, 0x7FFF, 0,      0xFFFF, 1,      2,      0xFFFF, 0x8000, 1,      2,
+     3,      4,      0xFFFF, 0xFFFF, 0x8000, 0x7FFF, 0,      0,      0,      1},
 };
 
 TEST_F(Fahrtdateien, TheBufferIsSavedAsTheGoldenFile)
@@ -152,15 +153,16 @@ TEST_F(Fahrtdateien, SavedAndLoadedAgainGivesTheSameWordsAndTexts)
 
 TEST_F(Fahrtdateien, OnlyLinesThatStartWithANumberAreRecords)
 {
-    std::string text = "// Autom.Fahrtaufzeichnung 2013.05.17--08:15:42\r\n"
-                       "// Geraete-Nummer: 4711\r\n"
-                       "// Fahrtfehler: \r\n"
-                       "\r\n"
-                       "Zeile ohne Zahl 1 2 3\r\n"
-                       "0x0010 0x0081 $10 -1200 7\r\n"           // hex first field; "$" hex; signed
-                       "5\t0x00FF\tkaputt\t12\n"                  // tabs and LF; an unreadable field is 0
-                       "  -7 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32\r"
-                       "9";                                       // no line end at the end
+    std::string text =
+        "// Autom.Fahrtaufzeichnung 2013.05.17--08:15:42\r\n"
+        "// Geraete-Nummer: 4711\r\n"
+        "// Fahrtfehler: \r\n"
+        "\r\n"
+        "Zeile ohne Zahl 1 2 3\r\n"
+        "0x0010 0x0081 $10 -1200 7\r\n" // hex first field; "$" hex; signed
+        "5\t0x00FF\tkaputt\t12\n"       // tabs and LF; an unreadable field is 0
+        "  -7 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32\r"
+        "9"; // no line end at the end
     laden(datei("auto.qxw", text));
     ASSERT_EQ(a.MesswertAnzahl, 4);
     MesswertSatz erste{};
@@ -199,7 +201,8 @@ TEST_F(Fahrtdateien, ATruncatedOrForeignFileLoadsWhatItHolds)
     std::mt19937 z(3);
     for (int i = 0; i < 20000; ++i)
         binaer += static_cast<char>(z());
-    for (const std::string& inhalt : {binaer, std::string("<Geraet>\r\nP0 12\r\n</Geraet>\r\n"), std::string()}) {
+    for (const std::string& inhalt :
+         {binaer, std::string("<Geraet>\r\nP0 12\r\n</Geraet>\r\n"), std::string()}) {
         laden(datei("fremd.qxw", inhalt));
         EXPECT_LE(a.MesswertAnzahl, Fahrtaufzeichnung::kMesswertMax);
         EXPECT_GE(g.RowCount(), a.MesswertAnzahl + 1);

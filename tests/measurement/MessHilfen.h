@@ -71,7 +71,8 @@ struct TempOrdner {
     TempOrdner()
     {
         std::random_device z;
-        pfad = std::filesystem::temp_directory_path() / ("qxr-mess-" + std::to_string(z()) + std::to_string(z()));
+        pfad = std::filesystem::temp_directory_path() /
+               ("qxr-mess-" + std::to_string(z()) + std::to_string(z()));
         std::filesystem::create_directories(pfad);
     }
     ~TempOrdner()

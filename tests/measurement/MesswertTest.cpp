@@ -1,6 +1,7 @@
 // Record layout, display texts, data lines and names of trip files.
-#include "measurement/Fahrtdatei.h"
 #include "measurement/Messwert.h"
+
+#include "measurement/Fahrtdatei.h"
 #include "measurement/Messwertanzeige.h"
 #include "platform/Plattform.h"
 
@@ -17,12 +18,11 @@ TEST(Messwert, WordsAreShownUnderTheirFormat)
         const char* text;
     };
     const Fall faelle[] = {
-        {0, 0x0081, "0x0081"},  {4, 0x4113, "0x4113"}, {5, 0x00C3, "0x00C3"},
-        {6, 0xFFF6, "-1,0"},    {12, 0xFFF6, "65526"}, {6, 125, "12,5"},
-        {7, 3200, "3,200"},     {8, 1600, "1,600"},    {9, 0xFB50, "-1,200"},
-        {10, 0xFFFF, "-1"},     {13, 245, "24,5"},     {15, 65535, "65535"},
-        {17, 84, "0,84"},       {17, 0xFFFB, "-0,05"}, {20, 5, "0,005"},
-        {22, 452, "45,2"},      {23, 0x8000, "-32768"}, {29, 7, "7"},
+        {0, 0x0081, "0x0081"},  {4, 0x4113, "0x4113"}, {5, 0x00C3, "0x00C3"}, {6, 0xFFF6, "-1,0"},
+        {12, 0xFFF6, "65526"},  {6, 125, "12,5"},      {7, 3200, "3,200"},    {8, 1600, "1,600"},
+        {9, 0xFB50, "-1,200"},  {10, 0xFFFF, "-1"},    {13, 245, "24,5"},     {15, 65535, "65535"},
+        {17, 84, "0,84"},       {17, 0xFFFB, "-0,05"}, {20, 5, "0,005"},      {22, 452, "45,2"},
+        {23, 0x8000, "-32768"}, {29, 7, "7"},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(Messwert2Text(f.roh, f.wort), f.text) << f.wort << " " << f.roh;
@@ -46,7 +46,7 @@ TEST(Messwert, GridRowsForTheRecordsHeld)
     };
     // The title row counts: 128 rows hold 127 records, so 128 records get
     // the 16 spare rows too.
-    const Fall faelle[] = {{0, 128},   {5, 128},     {127, 128},   {128, 144},
+    const Fall faelle[] = {{0, 128},   {5, 128},       {127, 128},    {128, 144},
                            {200, 216}, {31999, 32015}, {40000, 32015}};
     for (const Fall& f : faelle)
         EXPECT_EQ(Messwertanzeige::Zeilenzahl(f.datensaetze), f.zeilen) << f.datensaetze;
@@ -54,13 +54,14 @@ TEST(Messwert, GridRowsForTheRecordsHeld)
 
 TEST(Fahrtdatei, ADataLineHoldsTheRawWordsRightAligned)
 {
-    const MesswertSatz satz = {0x0081, 0x3045, 0x0560, 0x0560, 0x0034, 0x0043, 125,  3200, 1600, 0xFB50,
-                               1450,   0xFFEC, 380,    245,    400,    65535,  17,   84,   1900, 30,
-                               0,      0xFFF1, 452,    0,      0,      0,      0,    0,    0,    0x8000};
+    const MesswertSatz satz = {0x0081, 0x3045, 0x0560, 0x0560, 0x0034, 0x0043, 125, 3200, 1600, 0xFB50,
+                               1450,   0xFFEC, 380,    245,    400,    65535,  17,  84,   1900, 30,
+                               0,      0xFFF1, 452,    0,      0,      0,      0,   0,    0,    0x8000};
     const std::string zeile = Fahrtdatei::Datenzeile(1, satz);
-    EXPECT_EQ(zeile, "       1  0x0081  0x3045  0x0560  0x0560  0x0034  0x0043     125    3200    1600   -1200"
-                     "    1450     -20     380     245     400   65535      17      84    1900      30       0"
-                     "     -15     452       0       0       0       0       0       0  -32768");
+    EXPECT_EQ(zeile,
+              "       1  0x0081  0x3045  0x0560  0x0560  0x0034  0x0043     125    3200    1600   -1200"
+              "    1450     -20     380     245     400   65535      17      84    1900      30       0"
+              "     -15     452       0       0       0       0       0       0  -32768");
     EXPECT_EQ(zeile.size(), 248u);
     EXPECT_EQ(Fahrtdatei::Datenzeile(31999, MesswertSatz{}).substr(0, 16), "   31999  0x0000");
 }

@@ -50,7 +50,8 @@ StringGridView* StringGrid_MessErstellen(Messwertanzeige& anzeige, QWidget* pare
         view->setCurrentIndex(i);
         view->scrollTo(i, QAbstractItemView::PositionAtCenter);
     });
-    QObject::connect(view, &QObject::destroyed, [anz, verbindung] { anz->zeileGewaehlt.trennen(verbindung); });
+    QObject::connect(view, &QObject::destroyed,
+                     [anz, verbindung] { anz->zeileGewaehlt.trennen(verbindung); });
     return view;
 }
 

@@ -74,9 +74,9 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
 
 void TForm8::verzeichnisWaehlen()
 {
-    const QString gewaehlt = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Zielverzeichnis"), verzeichnis_->text(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString gewaehlt =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Zielverzeichnis"), verzeichnis_->text(),
+                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (!gewaehlt.isEmpty())
         verzeichnis_->setText(gewaehlt);
 }

@@ -3,7 +3,6 @@
 #include "app/Oberflaeche.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class QLineEdit;
