@@ -19,12 +19,6 @@ struct Ereigniseintrag {
     bool geloescht = false;
 };
 
-// Entry numbers of event log answers: past the last entry comes this one,
-// and it ends the terminal's query.
-namespace Eintragsnummer {
-inline constexpr uint8_t Ende = 65;
-} // namespace Eintragsnummer
-
 // Word positions in an entry beyond those shared with the measurement record.
 namespace EintragWort {
 inline constexpr int Zeit = 1;      // bits 15..11 day, 10..6 hour, 5..0 minute

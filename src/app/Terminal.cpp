@@ -215,13 +215,13 @@ void Terminal::MenuItem_MesswertFensterLoeschenClick() { Aufzeichnung.MenuItem_M
 void Terminal::MenuItem_MessdatenKonfClick() {}
 void Terminal::MenuItem_MesswerteLadenClick() { Fahrtdateien.MenuItem_MesswerteLadenClick(); }
 void Terminal::MenuItem_MesswerteSpeichernClick() { Fahrtdateien.MenuItem_MesswerteSpeichernClick(); }
-void Terminal::MenuItem_EreignlogStatusClick() {}
-void Terminal::MenuItem_EreignlogEintraegeClick() {}
-void Terminal::MenuItem_EreignlogAlleClick() {}
-void Terminal::MenuItem_EreignlogLoeschenClick() {}
-void Terminal::MenuItem_EreignislogFensterClrClick() {}
-void Terminal::EreignislogLadenClick() {}
-void Terminal::MenuItem_EreignlogSpeichernClick() {}
+void Terminal::MenuItem_EreignlogStatusClick() { EreignisAbfrage.MenuItem_EreignlogStatusClick(); }
+void Terminal::MenuItem_EreignlogEintraegeClick() { EreignisAbfrage.MenuItem_EreignlogEintraegeClick(); }
+void Terminal::MenuItem_EreignlogAlleClick() { EreignisAbfrage.MenuItem_EreignlogAlleClick(); }
+void Terminal::MenuItem_EreignlogLoeschenClick() { EreignisAbfrage.MenuItem_EreignlogLoeschenClick(); }
+void Terminal::MenuItem_EreignislogFensterClrClick() { Ereignisse.MenuItem_EreignislogFensterClrClick(); }
+void Terminal::EreignislogLadenClick() { Ereignisdateien.EreignislogLadenClick(); }
+void Terminal::MenuItem_EreignlogSpeichernClick() { Ereignisdateien.MenuItem_EreignlogSpeichernClick(); }
 void Terminal::MenuItem_RdGerClick() { Identifikation.MenuItem_RdGerClick(); }
 void Terminal::MenuItem_WrBetrClick() { EEPROM.MenuItem_WrBetrClick(); }
 void Terminal::MenuItem_WrAnlNrClick() { EEPROM.MenuItem_WrAnlNrClick(); }

@@ -7,6 +7,9 @@
 #include "device/EEPROMBefehle.h"
 #include "device/Geraetedaten.h"
 #include "device/Geraeteidentifikation.h"
+#include "eventlog/Ereignisabfrage.h"
+#include "eventlog/Ereignisanzeige.h"
+#include "eventlog/Ereignisdatei.h"
 #include "link/Datensatzverkehr.h"
 #include "link/Portzugriff.h"
 #include "link/Schnittstellensuche.h"
@@ -137,6 +140,9 @@ public:
     Messwertanzeige Messwerte{*this}; // measurement grid, decoded record
     Fahrtdatei Fahrtdateien{*this};   // trip recording files
     // eventlog:
+    Ereignisanzeige Ereignisse{*this};      // event grid, decoded entry
+    Ereignisabfrage EreignisAbfrage{*this}; // status, entries, clearing
+    Ereignisdatei Ereignisdateien{*this};   // event log files
 
     // Menu handlers ---------------------------------------------------------
     void MenuItemParLesenClick();

@@ -93,6 +93,12 @@ inline constexpr uint8_t Einzeln = 0x01;
 inline constexpr uint8_t Dauernd = 0x8C;
 } // namespace Messanforderung
 
+// Byte 4 of an event log answer numbers the entry it carries. From this
+// number on the answer carries no entry of the log: the query ends there.
+namespace Eintragsnummer {
+inline constexpr uint8_t Ende = 65;
+} // namespace Eintragsnummer
+
 // The status answer: byte 8 = 9 permits the initialisation commands.
 namespace Statusantwort {
 inline constexpr size_t PosInit = 8;

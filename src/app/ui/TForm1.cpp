@@ -6,6 +6,7 @@
 #include "app/ui/MemoView.h"
 #include "app/ui/Schriften.h"
 #include "app/ui/TForm1Menue.h"
+#include "eventlog/ui/EreignislogSeite.h"
 #include "measurement/ui/MesswerteSeite.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "parameters/ui/ParameterSeite.h"
@@ -197,8 +198,6 @@ void TForm1::komponentenErzeugen()
     gruppePrg->hide();
     verankern(gruppePrg, true, true);
 
-    seitenflaeche(new QTableView(client_), "StringGrid_Ereignis", 8);
-
     auto* plot = new QFrame(client_);
     plot->setObjectName(QStringLiteral("Diagramm"));
     plot->setGeometry(7, kSeitenflaeche.top(), kSeitenflaeche.width() + 1, kSeitenflaeche.height() - 16);
@@ -286,6 +285,7 @@ void TForm1::FormCreate(Terminal& kern)
     ParameterSeiteEinrichten(*this, kern);
     ProgrammierenSeiteEinrichten(*this, kern);
     seitenflaeche(StringGrid_MessErstellen(kern.Messwerte, client_), "StringGrid_Mess", 8);
+    seitenflaeche(StringGrid_EreignisErstellen(kern.Ereignisse, client_), "StringGrid_Ereignis", 8);
 
     // The port box mirrors the core's items; a choice goes to the core.
     auto portboxSpiegeln = [this, &kern] {

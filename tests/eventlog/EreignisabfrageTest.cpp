@@ -1,0 +1,338 @@
+// The event log requests against a scripted port: every request and answer
+// at the byte level, in virtual time.
+#include "eventlog/EreignisHilfen.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace qxr;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test::eintragRahmen;
+using test::ereignisAnfrage;
+using test::geraeteRahmen;
+
+constexpr uint8_t D0 = 0xD0, D1 = 0xD1, D2 = 0xD2, D3 = 0xD3, D4 = 0xD4, D5 = 0xD5, D9 = 0xD9, DB = 0xDB;
+
+struct Ereignisabfrage : ::testing::Test {
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    StringGrid& g = t.Ereignisse.StringGrid_Ereignis;
+
+    void SetUp() override
+    {
+        u.mitOffenemPort();
+        u.hauptfenster.seite = 1;
+    }
+
+    // Rows an earlier query left in the grid.
+    void alteZeilen(int n)
+    {
+        for (int r = 1; r <= n; ++r) {
+            ASSERT_TRUE(t.Ereignisse.ZeileAnfuegen());
+            for (int s = 0; s < g.ColCount(); ++s)
+                g.SetCells(s, r, "alt");
+        }
+    }
+    // The device answers entry k of the made-up log.
+    void eintrag(uint8_t typ, uint8_t nummer, int k = -1)
+    {
+        u.empfangen(eintragRahmen(typ, nummer, test::beispielEintrag(k < 0 ? nummer : k)));
+    }
+    std::string status(int r) const { return g.Cells(4, r); }
+    std::string statusVon(int k) const
+    {
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%04X", test::beispielEintrag(k)[0]);
+        return text;
+    }
+};
+
+TEST_F(Ereignisabfrage, EachMenuItemSendsItsRequestAndWaitsForTheAnswer)
+{
+    struct Fall {
+        void (Terminal::*handler)();
+        uint8_t typ;
+        int16_t soll;
+    };
+    const Fall faelle[] = {
+        {&Terminal::MenuItem_EreignlogStatusClick, D0, 0},
+        {&Terminal::MenuItem_EreignlogEintraegeClick, D1, 64},
+        {&Terminal::MenuItem_EreignlogAlleClick, D9, 64},
+        {&Terminal::MenuItem_EreignlogLoeschenClick, D4, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        t.IdleTimer_Rx.stop();
+        (t.*f.handler)();
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(f.typ));
+        EXPECT_EQ(t.Verkehr.SatzSoll, f.soll);
+        EXPECT_EQ(t.Verkehr.Wiederholungen, 2);
+        EXPECT_TRUE(t.Verkehr.AntwortHandler == "IdleTimer_EreignisAbfrageTimer");
+        EXPECT_TRUE(t.IdleTimer_Rx.enabled());
+        EXPECT_TRUE(t.IdleTimer_EreignisAbfrage.enabled());
+        EXPECT_EQ(t.IdleTimer_EreignisAbfrage.interval(), 333);
+    }
+}
+
+TEST_F(Ereignisabfrage, TheStatusAnswerShowsTheNumberOfEntriesRightAligned)
+{
+    struct Fall {
+        uint8_t anzahl;
+        const char* text;
+    };
+    for (const Fall& f : {Fall{7, "  7"}, Fall{0, "  0"}, Fall{42, " 42"}, Fall{255, "255"}}) {
+        t.MenuItem_EreignlogStatusClick();
+        u.port.abholen();
+        u.empfangen(geraeteRahmen(D0, 0, {f.anzahl}));
+        EXPECT_EQ(u.meldungen.letzteMeldung(), std::string("Ereignislog-Status: Anzahl Ereignis-Eintraege=") + f.text);
+        EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+        EXPECT_EQ(t.Verkehr.SatzSoll, 0);
+    }
+    const int meldungen = u.meldungen.meldungen();
+    u.uhr.advance(2000);
+    EXPECT_TRUE(u.port.abholen().empty()) << "nothing repeated, nothing asked next";
+    EXPECT_EQ(u.meldungen.meldungen(), meldungen);
+    EXPECT_EQ(u.hauptfenster.seite, 5);
+}
+
+TEST_F(Ereignisabfrage, ThreeEntriesAreReadOneByOneAndTheEndAnswerHasItsRowToo)
+{
+    alteZeilen(60);
+    ASSERT_EQ(g.RowCount(), 61);
+    t.MenuItem_EreignlogEintraegeClick();
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
+    eintrag(D1, 0);
+    EXPECT_EQ(g.RowCount(), 51) << "the first answer clears the window";
+    EXPECT_EQ(g.Cells(1, 2), "");
+    EXPECT_EQ(g.Cells(4, 0), "Status") << "the titles stay";
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    eintrag(D3, 1);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    eintrag(D3, 2);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    eintrag(D3, 65, 3);
+
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(status(k + 1), statusVon(k)) << k;
+    EXPECT_EQ(g.Cells(4, 5), "");
+    EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+    u.uhr.advance(2000);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
+    EXPECT_EQ(u.hauptfenster.seite, 5);
+}
+
+TEST_F(Ereignisabfrage, TheQueryWithDeletedEntriesAsksForTheNextWithItsOwnType)
+{
+    t.MenuItem_EreignlogAlleClick();
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D9));
+    eintrag(D1, 0);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(DB));
+    eintrag(D2, 1); // a deleted entry
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(DB));
+    eintrag(D3, 65, 2);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 3);
+    EXPECT_EQ(status(2), statusVon(1));
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+}
+
+TEST_F(Ereignisabfrage, TheEntryNumberDecidesRowAndEndOfAFirstAnswer)
+{
+    struct Fall {
+        uint8_t nummer;
+        bool zeile;
+    };
+    // 65 and above end the query; above 193 the answer carries no entry.
+    for (const Fall& f : {Fall{65, true}, Fall{0x80, true}, Fall{193, true}, Fall{194, false}, Fall{255, false}}) {
+        SCOPED_TRACE(int(f.nummer));
+        alteZeilen(3);
+        t.MenuItem_EreignlogEintraegeClick();
+        u.port.abholen();
+        eintrag(D1, f.nummer, 0);
+        EXPECT_EQ(t.Ereignisse.EreignisAnzahl, f.zeile ? 1 : 0);
+        EXPECT_EQ(status(1), f.zeile ? statusVon(0) : "");
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Keine Ereigniseintraege vorhanden");
+        EXPECT_TRUE(u.port.abholen().empty());
+        EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+    }
+}
+
+TEST_F(Ereignisabfrage, ClearingAndResetAreReported)
+{
+    t.MenuItem_EreignlogLoeschenClick();
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D4));
+    u.empfangen(geraeteRahmen(D4, 0));
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Ereignisspeicher geloescht!");
+
+    // After an EEPROM initialisation the device answers the next request
+    // with its reset, number 65 in byte 4: the message stays the last one.
+    alteZeilen(2);
+    for (auto handler : {&Terminal::MenuItem_EreignlogStatusClick, &Terminal::MenuItem_EreignlogEintraegeClick,
+                         &Terminal::MenuItem_EreignlogAlleClick}) {
+        u.meldungen.verlauf.clear();
+        (t.*handler)();
+        u.port.abholen();
+        u.empfangen(geraeteRahmen(D5, 65));
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Ereignisspeicher resetet!");
+        EXPECT_EQ(u.meldungen.meldungen(), 1);
+        EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+        u.uhr.advance(1000);
+        EXPECT_TRUE(u.port.abholen().empty());
+    }
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 2) << "a reset is no entry";
+}
+
+TEST_F(Ereignisabfrage, AMissingAnswerIsAskedForTwiceMoreThenTheQueryGivesUp)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 0);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+
+    u.uhr.advance(332);
+    EXPECT_TRUE(u.port.abholen().empty());
+    u.uhr.advance(1);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3)) << "the same request, unchanged";
+    EXPECT_EQ(u.zeilenAnzahl("Ereignis-Abfrage wiederholt!"), 1);
+    u.uhr.advance(333);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    EXPECT_EQ(u.zeilenAnzahl("Ereignis-Abfrage wiederholt!"), 2);
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    u.uhr.advance(333);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Keine Antwort vom Umrichter");
+    EXPECT_EQ(u.zeilenAnzahl("Keine Antwort vom Geraet"), 3);
+    EXPECT_EQ(t.Verkehr.SatzSoll, 0);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 1) << "rows read stay";
+    EXPECT_EQ(status(1), statusVon(0));
+    u.uhr.advance(2000);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
+}
+
+TEST_F(Ereignisabfrage, AnAnswerAfterARepetitionGoesOnWithTheQuery)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    u.uhr.advance(333);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
+    eintrag(D1, 0);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    EXPECT_EQ(t.Verkehr.Wiederholungen, 2) << "each next request has its own retries";
+    eintrag(D3, 65, 1);
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+}
+
+TEST_F(Ereignisabfrage, SixtyFourAnswersEndTheQueryWithoutAWord)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    for (int k = 0; k < 64; ++k) {
+        eintrag(k == 0 ? D1 : D3, static_cast<uint8_t>(k));
+        EXPECT_EQ(u.port.abholen(), k < 63 ? ereignisAnfrage(D3) : Bytes{}) << k;
+    }
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 64);
+    EXPECT_EQ(g.RowCount(), 65) << "rows are added as entries arrive";
+    EXPECT_EQ(status(64), statusVon(63));
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+}
+
+TEST_F(Ereignisabfrage, WithoutAPortNothingIsSentAndNothingWaits)
+{
+    ASSERT_TRUE(u.portWaehlen("OFFLINE"));
+    u.meldungen.verlauf.clear();
+    t.MenuItem_EreignlogEintraegeClick();
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Port nicht geoeffnet!");
+    EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+    EXPECT_FALSE(t.Verkehr.AntwortHandler == "IdleTimer_EreignisAbfrageTimer");
+    u.uhr.advance(2000);
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
+}
+
+TEST_F(Ereignisabfrage, AFrameThatIsNoEntryDoesNotDisturbAnEntriesQuery)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 0);
+    u.port.abholen();
+    u.uhr.advance(200);
+    // A late answer of an earlier request: neither an entry nor its end.
+    u.empfangen(geraeteRahmen(0x83, 0, Bytes(40, 0)));
+    u.empfangen(geraeteRahmen(D0, 0, {9}));
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 1);
+    // The time-out runs as it was: the repetition comes 333 ms after the
+    // request, not after the stray frames.
+    u.uhr.advance(133);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    eintrag(D3, 65, 1);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 2);
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+}
+
+TEST_F(Ereignisabfrage, ALaterRequestEndsTheQueryWithoutRepeatingTheOtherRequest)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 0);
+    u.port.abholen();
+    // "Messdaten abfragen" installs no step of its own and its answer is a
+    // measurement record, which never reaches the event step.
+    t.MenuItem_MessdatenRdClick();
+    const Bytes messanfrage = u.port.abholen();
+    ASSERT_EQ(messanfrage.size(), 6u);
+    u.uhr.advance(2000);
+    EXPECT_TRUE(u.port.abholen().empty()) << "no repetition of the measurement request";
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    EXPECT_EQ(u.zeilenAnzahl("Ereignis-Abfrage wiederholt!"), 0);
+    EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+}
+
+TEST_F(Ereignisabfrage, AnswersAfterTheEndChangeNothing)
+{
+    t.MenuItem_EreignlogStatusClick();
+    u.port.abholen();
+    u.empfangen(geraeteRahmen(D0, 0, {3}));
+    u.empfangen(geraeteRahmen(D0, 0, {4}));
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Status: Anzahl Ereignis-Eintraege=  3");
+
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 65, 0);
+    eintrag(D3, 1);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 1);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.meldungen(), 2);
+}
+
+TEST_F(Ereignisabfrage, AShortEntryAnswerLeavesTheWordsItLacksAtZero)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 0);
+    // Words 0..3 only: the rest of the buffer still holds entry 0.
+    Bytes kurz{0x81, 0x0C, 0xC5, 0x4C, 0x60, 0x05, 0x20, 0x05};
+    u.empfangen(geraeteRahmen(D3, 1, kurz));
+    ASSERT_EQ(t.Ereignisse.EreignisAnzahl, 2);
+    EXPECT_EQ(g.Cells(4, 2), "0x0C81");
+    EXPECT_EQ(g.Cells(5, 2), "0x0560");
+    EXPECT_EQ(g.Cells(7, 2), "0x0000");
+    EXPECT_EQ(g.Cells(2, 2), "2008.00.09") << "no year or month in a missing word";
+    EXPECT_EQ(g.Cells(1, 2), std::string(16, ' '));
+    for (int s = 9; s <= 18; ++s)
+        EXPECT_EQ(g.Cells(s, 2), s == 9 || s == 16 ? "0,0" : (s >= 10 && s <= 12 ? "0,000" : "0")) << s;
+}
+
+} // namespace
