@@ -165,7 +165,7 @@ bool Ereignisdatei::zeileLesen(std::string_view zeile)
         g.SetCells(A::kFehler, r, zeile);
         return true;
     }
-    while (pos < zeile.size() && zeile[pos] == ' ')
+    while (pos < zeile.size() && trenner(zeile[pos]))
         ++pos;
     const size_t doppelpunkt = std::min(zeile.find(':', pos), zeile.size());
     g.SetCells(A::kFehler, r, zeile.substr(pos, doppelpunkt - pos));
