@@ -24,7 +24,10 @@ constexpr long double kYIntervall = 33768;
 constexpr std::int32_t kMsJePixel = 20;
 constexpr std::int32_t kMsJePixelX2 = 10;
 
-bool bitGesetzt(std::uint16_t wort, int bit) { return (wort >> bit) & 1u; }
+bool bitGesetzt(std::uint16_t wort, int bit)
+{
+    return (wort >> bit) & 1u;
+}
 
 std::string ohneNummer(std::string_view eintrag)
 {
@@ -46,13 +49,25 @@ void Bildlaufleiste::SetPageSize(std::int32_t v)
     SetPosition(position_);
 }
 
-std::int32_t Bildlaufleiste::Ende() const { return std::max(0, max_ - pageSize_); }
+std::int32_t Bildlaufleiste::Ende() const
+{
+    return std::max(0, max_ - pageSize_);
+}
 
-void Bildlaufleiste::SetPosition(std::int32_t v) { position_ = std::clamp(v, 0, Ende()); }
+void Bildlaufleiste::SetPosition(std::int32_t v)
+{
+    position_ = std::clamp(v, 0, Ende());
+}
 
-Diagrammansicht::Diagrammansicht(Terminal& t) : t_(t) { t_.Aufzeichnung.DiagrammAnbinden(this); }
+Diagrammansicht::Diagrammansicht(Terminal& t) : t_(t)
+{
+    t_.Aufzeichnung.DiagrammAnbinden(this);
+}
 
-Diagrammansicht::~Diagrammansicht() { t_.Aufzeichnung.DiagrammAnbinden(nullptr); }
+Diagrammansicht::~Diagrammansicht()
+{
+    t_.Aufzeichnung.DiagrammAnbinden(nullptr);
+}
 
 void Diagrammansicht::Einrichten()
 {
@@ -259,7 +274,8 @@ void Diagrammansicht::DiagrammDblClick(std::int32_t a)
         return;
     const std::int32_t idx = a / pixelJeSatz() + plot_->Modell().GetXOffset();
     // Only a row that holds a record: the grid keeps empty rows below them.
-    const int zeilen = std::min<int>(t_.Messwerte.StringGrid_Mess.RowCount() - 1, t_.Aufzeichnung.MesswertAnzahl);
+    const int zeilen =
+        std::min<int>(t_.Messwerte.StringGrid_Mess.RowCount() - 1, t_.Aufzeichnung.MesswertAnzahl);
     if (idx < 1 || idx > zeilen)
         return;
     t_.Messwerte.ZeileWaehlen(idx);

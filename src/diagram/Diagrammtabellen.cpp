@@ -29,11 +29,16 @@ const std::array<TColor, kDiagrammEbenen> DiaFarben = {
 };
 
 const std::array<std::string_view, kKanalEintraege> KanalListe = {
-    " 0:------",    " 1:Status",      " 2:StatusStart", " 3:Kommando",    " 4:StartKom.",  " 5:Er/Stat",
-    " 6:Ausgaenge", " 7:Zeit",        " 8:Strecke",     " 9:v_Ref",       "10:v_Ist",      "11:n_Mot",
-    "12:Moment",    "13:U_Mot",       "14:I_Mot",       "15:U_Netz",      "16:U_ZK",       "17:Schlupf",
-    "18:cos(Phi)",  "19:Bremsweg",    "20:Halteweg",    "21:Restweg",     "22:Korrektur",  "23:Temperatur",
-    "24",           "25",             "26",             "27",             "28",            "29",
+    " 0:------",    " 1:Status",    " 2:StatusStart",
+    " 3:Kommando",  " 4:StartKom.", " 5:Er/Stat",
+    " 6:Ausgaenge", " 7:Zeit",      " 8:Strecke",
+    " 9:v_Ref",     "10:v_Ist",     "11:n_Mot",
+    "12:Moment",    "13:U_Mot",     "14:I_Mot",
+    "15:U_Netz",    "16:U_ZK",      "17:Schlupf",
+    "18:cos(Phi)",  "19:Bremsweg",  "20:Halteweg",
+    "21:Restweg",   "22:Korrektur", "23:Temperatur",
+    "24",           "25",           "26",
+    "27",           "28",           "29",
     "30",
 };
 

@@ -46,7 +46,8 @@ struct DiagrammSim : ::testing::Test {
     }
     int16_t wort(int r, int i) const
     {
-        return static_cast<int16_t>(t.Aufzeichnung.MesswertPuffer[static_cast<size_t>(r)][static_cast<size_t>(i)]);
+        return static_cast<int16_t>(
+            t.Aufzeichnung.MesswertPuffer[static_cast<size_t>(r)][static_cast<size_t>(i)]);
     }
 };
 

@@ -2,6 +2,7 @@
 // trip buffer, scrolling, X x 2, the selection panel, TForm6 and the double
 // click, on the real plot model.
 #include "diagram/Diagrammansicht.h"
+
 #include "diagram/ModellPlot.h"
 #include "support/Fakes.h"
 
@@ -16,8 +17,8 @@ MesswertSatz satz(int r)
     MesswertSatz s{};
     for (int i = 0; i < kMesswertWorte; ++i)
         s[static_cast<size_t>(i)] = static_cast<uint16_t>(1000 * i + r);
-    s[13] = static_cast<uint16_t>(-r); // I_Mot below zero
-    s[2] = static_cast<uint16_t>(r % 2 ? 0xFFFF : 0x0000);    // command word: all or none
+    s[13] = static_cast<uint16_t>(-r);                       // I_Mot below zero
+    s[2] = static_cast<uint16_t>(r % 2 ? 0xFFFF : 0x0000);   // command word: all or none
     s[5] = static_cast<uint16_t>((r % 3 == 0) ? 0x00C3 : 0); // output bits 0, 1, 6, 7
     return s;
 }
@@ -376,8 +377,15 @@ TEST_F(Diagrammansicht_, LayerNamesAndScalesFromTheItemTexts)
     EXPECT_EQ(Diagrammansicht::DiaBitName(3), "vR");
     EXPECT_EQ(Diagrammansicht::DiaBitName(8), "");
 
-    for (auto [text, wert] : {std::pair{"1", 1}, {"10", 10}, {"-2", -2}, {"+5", 5}, {"", 0}, {"abc", 0},
-                              {"5x", 0}, {" 5", 0}, {"99999", 0}})
+    for (auto [text, wert] : {std::pair{"1", 1},
+                              {"10", 10},
+                              {"-2", -2},
+                              {"+5", 5},
+                              {"", 0},
+                              {"abc", 0},
+                              {"5x", 0},
+                              {" 5", 0},
+                              {"99999", 0}})
         EXPECT_EQ(Diagrammansicht::SkalaWert(text), wert) << text;
 }
 

@@ -9,7 +9,10 @@ namespace qxr::test {
 class ModellPlot : public Plotflaeche {
 public:
     // 786 pixels: a plot area 658 wide (left margin 120, right 8).
-    explicit ModellPlot(std::int32_t breite = 786, std::int32_t hoehe = 343) { modell.SetSize(breite, hoehe); }
+    explicit ModellPlot(std::int32_t breite = 786, std::int32_t hoehe = 343)
+    {
+        modell.SetSize(breite, hoehe);
+    }
 
     PlotModel& Modell() override { return modell; }
     void AddValue(std::int16_t value, int layer) override

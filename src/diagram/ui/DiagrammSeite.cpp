@@ -11,13 +11,15 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
-
 #include <array>
 
 namespace qxr::ui {
 namespace {
 
-QString text(std::string_view t) { return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())); }
+QString text(std::string_view t)
+{
+    return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+}
 
 // Rows of Panel_DiaSel: check box caption and y, in the order of
 // Messwertauswahl.
@@ -131,13 +133,16 @@ private:
     {
         QObject::connect(&plot_, &TPlotPanel::OnDblClick, this,
                          [this](QPoint pos) { d_.DiagrammDblClick(pos.x() - plot_.Model().LeftMargin()); });
-        if (scroll_)
+        if (scroll_) {
+            scroll_->setFocusPolicy(Qt::NoFocus);
             QObject::connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
                 d_.ScrollBar_Diagramm.SetPosition(v);
                 d_.ScrollBar_DiagrammChange();
             });
+        }
         if (x2_)
-            QObject::connect(x2_, &QPushButton::toggled, this, [this](bool an) { d_.ToggleBox_DiaX2Change(an); });
+            QObject::connect(x2_, &QPushButton::toggled, this,
+                             [this](bool an) { d_.ToggleBox_DiaX2Change(an); });
         if (diaSel_ && panel_)
             QObject::connect(diaSel_, &QPushButton::clicked, this, [this] { Button_DiaSelClick(); });
     }

@@ -44,8 +44,8 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent)
     Button_OK->setDefault(true);
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Button_ESC, Button_OK, FarbigRBtn, SwarzWeisRBtn,
-                                                      DigSigDarstellen})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Button_ESC, Button_OK, FarbigRBtn, SwarzWeisRBtn, DigSigDarstellen})
         w->installEventFilter(this);
 }
 
