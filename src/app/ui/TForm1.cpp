@@ -7,6 +7,8 @@
 #include "app/ui/Schriften.h"
 #include "app/ui/TForm1Menue.h"
 #include "measurement/ui/MesswerteSeite.h"
+#include "diagram/ui/DiagrammSeite.h"
+#include "diagram/ui/Plotpanel.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "parameters/ui/ParameterSeite.h"
 #include "parameters/ui/ProgrammierenSeite.h"
@@ -199,7 +201,7 @@ void TForm1::komponentenErzeugen()
 
     seitenflaeche(new QTableView(client_), "StringGrid_Ereignis", 8);
 
-    auto* plot = new QFrame(client_);
+    auto* plot = new TPlotPanel(client_);
     plot->setObjectName(QStringLiteral("Diagramm"));
     plot->setGeometry(7, kSeitenflaeche.top(), kSeitenflaeche.width() + 1, kSeitenflaeche.height() - 16);
     plot->hide();
@@ -286,6 +288,7 @@ void TForm1::FormCreate(Terminal& kern)
     ParameterSeiteEinrichten(*this, kern);
     ProgrammierenSeiteEinrichten(*this, kern);
     seitenflaeche(StringGrid_MessErstellen(kern.Messwerte, client_), "StringGrid_Mess", 8);
+    DiagrammSeiteEinrichten(*this, kern);
 
     // The port box mirrors the core's items; a choice goes to the core.
     auto portboxSpiegeln = [this, &kern] {
@@ -414,6 +417,7 @@ void TForm1::OnResize()
             r.moveTop(r.top() + dy);
         a.w->setGeometry(r);
     }
+    DiagrammSeiteOnResize(*this);
     QWidget* par2 = control("Parameter2");
     if (!par2)
         return;
