@@ -95,3 +95,20 @@ public:
 };
 
 } // namespace qxr
+
+namespace qxr {
+
+// The dialog TForm6 "Diagramm-Konfiguration", shown modally.
+class Diagrammkonfiguration {
+public:
+    struct Auswahl {
+        bool farbig = true;          // "farbig", else black on white
+        bool digitaleSignale = true; // "Digitale Signale darstellen"
+    };
+    virtual ~Diagrammkonfiguration() = default;
+    // Shows the dialog preset with vorgabe: the choice on OK, nothing on
+    // "Abbrechen".
+    virtual std::optional<Auswahl> Konfigurieren(const Auswahl& vorgabe) = 0;
+};
+
+} // namespace qxr

@@ -212,7 +212,7 @@ void Terminal::MenuItem_MessdatenAufzStoppenClick() { Aufzeichnung.MenuItem_Mess
 void Terminal::MenuItem_MesswerteAutoSpeichernClick() { Aufzeichnung.MenuItem_MesswerteAutoSpeichernClick(); }
 void Terminal::MenuItem_MesswerteGespeichertReqClick() { Aufzeichnung.MenuItem_MesswerteGespeichertReqClick(); }
 void Terminal::MenuItem_MesswertFensterLoeschenClick() { Aufzeichnung.MenuItem_MesswertFensterLoeschenClick(); }
-void Terminal::MenuItem_MessdatenKonfClick() {}
+void Terminal::MenuItem_MessdatenKonfClick() { Diagramm.MenuItem_MessdatenKonfClick(); }
 void Terminal::MenuItem_MesswerteLadenClick() { Fahrtdateien.MenuItem_MesswerteLadenClick(); }
 void Terminal::MenuItem_MesswerteSpeichernClick() { Fahrtdateien.MenuItem_MesswerteSpeichernClick(); }
 void Terminal::MenuItem_EreignlogStatusClick() { EreignisAbfrage.MenuItem_EreignlogStatusClick(); }

@@ -4,6 +4,7 @@
 #include "app/Dateinummer.h"
 #include "app/Memo.h"
 #include "app/Oberflaeche.h"
+#include "diagram/Diagrammansicht.h"
 #include "device/EEPROMBefehle.h"
 #include "device/Geraetedaten.h"
 #include "device/Geraeteidentifikation.h"
@@ -52,6 +53,8 @@ struct Umgebung {
     // TForm8 and TForm10; without them "Fahrten aufzeichnen" counts as
     // cancelled and a recording dialog as closed at once.
     Aufzeichnungsdialoge* aufzeichnungsdialoge = nullptr;
+    // TForm6; without it the diagram's configuration is never changed.
+    Diagrammkonfiguration* diagrammkonfiguration = nullptr;
 };
 
 // The terminal's core: the state the main window owns and every handler the
@@ -88,6 +91,7 @@ public:
     Dateidialoge& dateidialoge();
     Aufzeichnungsdialoge& aufzeichnungsdialoge();
     Texteingabe* texteingabe() { return umgebung_.texteingabe; }
+    Diagrammkonfiguration* diagrammkonfiguration() { return umgebung_.diagrammkonfiguration; }
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -139,6 +143,8 @@ public:
     Fahrtaufzeichnung Aufzeichnung; // trip buffer, intake, recording
     Messwertanzeige Messwerte{*this}; // measurement grid, decoded record
     Fahrtdatei Fahrtdateien{*this};   // trip recording files
+    // diagram:
+    Diagrammansicht Diagramm{*this}; // page "Diagramm", draws the trip buffer
     // eventlog:
     Ereignisanzeige Ereignisse{*this};      // event grid, decoded entry
     Ereignisabfrage EreignisAbfrage{*this}; // status, entries, clearing

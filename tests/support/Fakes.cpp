@@ -121,8 +121,19 @@ Texteingabe::Ergebnis FakeTexteingabe::TextEingeben(std::string_view beschriftun
     return {a.ok, a.text ? *a.text : zuerst, a.geaendert};
 }
 
+std::optional<Diagrammkonfiguration::Auswahl> FakeDiagrammkonfiguration::Konfigurieren(const Auswahl& vorgabe)
+{
+    vorgaben.push_back(vorgabe);
+    if (antworten.empty())
+        return std::nullopt;
+    auto a = antworten.front();
+    antworten.pop_front();
+    return a;
+}
+
 TerminalUmgebung::TerminalUmgebung()
 {
+    umgebung.diagrammkonfiguration = &diagrammkonfiguration;
     plattform.uhr = &uhr;
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
     plattform.portEintragen(1, "fake:COM1");

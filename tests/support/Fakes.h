@@ -139,6 +139,16 @@ private:
     std::deque<Antwort> antworten;
 };
 
+// TForm6: records each preset and gives the scripted answers in order; with
+// none left, the user cancels.
+class FakeDiagrammkonfiguration : public Diagrammkonfiguration {
+public:
+    std::optional<Auswahl> Konfigurieren(const Auswahl& vorgabe) override;
+
+    std::vector<Auswahl> vorgaben;
+    std::deque<std::optional<Auswahl>> antworten;
+};
+
 // A terminal core in virtual time with fake windows and a fake platform:
 // the scriptable port `port` is COM1 of the device map ("fake:COM1"); list
 // more with plattform.portEintragen() before FormCreate.
@@ -153,6 +163,7 @@ struct TerminalUmgebung {
     FakeDekodierfenster dekodierfenster;
     FakeAufzeichnungsdialoge aufzeichnung;
     FakeTexteingabe texteingabe;
+    FakeDiagrammkonfiguration diagrammkonfiguration;
     Umgebung umgebung{uhr,      meldungen,    hauptfenster,     plattform,    waechter,
                       &dialoge, &texteingabe, &dekodierfenster, &aufzeichnung};
     std::unique_ptr<Terminal> terminal;

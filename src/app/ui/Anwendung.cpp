@@ -5,24 +5,10 @@
 #include "measurement/ui/TForm3.h"
 #include "measurement/ui/TForm8.h"
 #include "device/ui/TForm4.h"
+#include "diagram/ui/TForm6.h"
 #include "platform/PosixPlattform.h"
 
 namespace qxr::ui {
-namespace {
-
-// A secondary window created hidden at start; its content comes with the
-// feature that shows it.
-std::unique_ptr<QDialog> neuesNebenfenster(const char* name, const char* titel)
-{
-    auto d = std::make_unique<QDialog>();
-    d->setObjectName(QString::fromLatin1(name));
-    d->setWindowTitle(QString::fromUtf8(titel));
-    d->hide();
-    return d;
-}
-
-} // namespace
-
 Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     : plattform_(plattform ? std::move(plattform) : std::make_unique<PosixPlattform>())
 {
@@ -34,7 +20,9 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     auto form4 = std::make_unique<TForm4>();
     TForm4* texteingabe = form4.get();
     nebenfenster_.push_back(std::move(form4));
-    nebenfenster_.push_back(neuesNebenfenster("TForm6", "Diagramm-Konfiguration"));
+    auto form6 = std::make_unique<TForm6>();
+    Diagrammkonfiguration* diagrammkonfiguration = form6.get();
+    nebenfenster_.push_back(std::move(form6));
     auto form10 = std::make_unique<TForm10>();
     auto form8 = std::make_unique<TForm8>();
     aufzeichnungsdialoge_ = std::make_unique<QtAufzeichnungsdialoge>(*form8, *form10);
@@ -47,6 +35,7 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     umgebung_->dekodierfenster = &form3Ref;
     umgebung_->aufzeichnungsdialoge = aufzeichnungsdialoge_.get();
     umgebung_->texteingabe = texteingabe;
+    umgebung_->diagrammkonfiguration = diagrammkonfiguration;
     kern_ = std::make_unique<Terminal>(*umgebung_);
     form3Ref.Binden(kern_->EreignisDekodiert);
     form1_->FormCreate(*kern_);

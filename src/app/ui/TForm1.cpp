@@ -8,6 +8,8 @@
 #include "app/ui/TForm1Menue.h"
 #include "eventlog/ui/EreignislogSeite.h"
 #include "measurement/ui/MesswerteSeite.h"
+#include "diagram/ui/DiagrammSeite.h"
+#include "diagram/ui/Plotpanel.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "parameters/ui/ParameterSeite.h"
 #include "parameters/ui/ProgrammierenSeite.h"
@@ -198,7 +200,7 @@ void TForm1::komponentenErzeugen()
     gruppePrg->hide();
     verankern(gruppePrg, true, true);
 
-    auto* plot = new QFrame(client_);
+    auto* plot = new TPlotPanel(client_);
     plot->setObjectName(QStringLiteral("Diagramm"));
     plot->setGeometry(7, kSeitenflaeche.top(), kSeitenflaeche.width() + 1, kSeitenflaeche.height() - 16);
     plot->hide();
@@ -286,6 +288,7 @@ void TForm1::FormCreate(Terminal& kern)
     ProgrammierenSeiteEinrichten(*this, kern);
     seitenflaeche(StringGrid_MessErstellen(kern.Messwerte, client_), "StringGrid_Mess", 8);
     seitenflaeche(StringGrid_EreignisErstellen(kern.Ereignisse, client_), "StringGrid_Ereignis", 8);
+    DiagrammSeiteEinrichten(*this, kern);
 
     // The port box mirrors the core's items; a choice goes to the core.
     auto portboxSpiegeln = [this, &kern] {
@@ -414,6 +417,7 @@ void TForm1::OnResize()
             r.moveTop(r.top() + dy);
         a.w->setGeometry(r);
     }
+    DiagrammSeiteOnResize(*this);
     QWidget* par2 = control("Parameter2");
     if (!par2)
         return;

@@ -140,6 +140,9 @@ public:
     void SetBorderWidth(std::int32_t w);
 
     const PlotModel& Model() const { return model_; }
+    // For a host that changes many settings at once: nothing redraws until
+    // it calls Paint.
+    PlotModel& Model() { return model_; }
     const QImage& WorkBmp()
     {
         linienZeichnen();
