@@ -176,8 +176,8 @@ void Ereignisabfrage::antwortVerarbeiten(size_t laenge)
     }
     if (nummer >= Eintragsnummer::Ende) {
         beenden();
-        t_.Meldung("Ereignislog-Info",
-                   v.SatzZaehler > 1 ? "Alle Ereigniseintraege uebertragen" : "Keine Ereigniseintraege vorhanden");
+        t_.Meldung("Ereignislog-Info", v.SatzZaehler > 1 ? "Alle Ereigniseintraege uebertragen"
+                                                         : "Keine Ereigniseintraege vorhanden");
         return;
     }
     if (v.DatensatzFolgeTx(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner))

@@ -15,7 +15,7 @@ class Terminal;
 class Ereignisabfrage {
 public:
     static constexpr std::string_view kSchritt = "IdleTimer_EreignisAbfrageTimer";
-    static constexpr uint8_t kAnfrageLaenge = 4; // L of every request
+    static constexpr uint8_t kAnfrageLaenge = 4;  // L of every request
     static constexpr int16_t kEintraegeSoll = 64; // answers an entries query reads at most
 
     explicit Ereignisabfrage(Terminal& t);

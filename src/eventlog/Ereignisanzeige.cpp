@@ -16,8 +16,9 @@ constexpr char kEnter = 13;
 constexpr size_t kWertBreite = 8;
 
 constexpr std::array<std::string_view, Ereignisanzeige::kSpalten> kTitel = {
-    "",      "Fehler",  "Datum", "Zeit",     "Status", "Kommando", "Startkom.", "Err/Stat", "Ausg\xE4nge", "Zeit",
-    "Strecke", "v_Ref", "v_Ist", "Drehzahl", "Moment", "U_Mot",    "I_Mot",     "U_Netz",   "U_ZK",
+    "",         "Fehler",      "Datum", "Zeit",    "Status", "Kommando", "Startkom.",
+    "Err/Stat", "Ausg\xE4nge", "Zeit",  "Strecke", "v_Ref",  "v_Ist",    "Drehzahl",
+    "Moment",   "U_Mot",       "I_Mot", "U_Netz",  "U_ZK",
 };
 
 std::string linksAuffuellen(std::string_view text, size_t breite)

@@ -15,15 +15,17 @@ constexpr std::string_view kGeraetAnfang = "<Geraet>";
 constexpr std::string_view kGeraetEnde = "</Geraet>";
 constexpr std::string_view kLogAnfang = "<Ereignislog>";
 constexpr std::string_view kLogEnde = "</Ereignislog>";
-constexpr std::string_view kKopf = "< Nr.  Fehler             Datum      Zeit  Status   Komm.  StKom. Er/Stat   Ausg.    "
-                                   "Zeit Strecke   v_Ref   v_Ist   n_Mot  Moment   U_Mot   I_Mot  U_Netz    U_ZK >";
+constexpr std::string_view kKopf =
+    "< Nr.  Fehler             Datum      Zeit  Status   Komm.  StKom. Er/Stat   Ausg.    "
+    "Zeit Strecke   v_Ref   v_Ist   n_Mot  Moment   U_Mot   I_Mot  U_Netz    U_ZK >";
 constexpr size_t kTrennerStriche = 159;
 constexpr char kRahmenZeichen = '<';
 
 constexpr std::string_view kNichtLesbar = "Konnte Datei nicht oeffnen!";
 constexpr std::string_view kZuGross = "Datei ist zu gro\xDF f\xFCr ein Ereignislog!";
-constexpr std::string_view kZuVieleZeilen = "Ereignislog-Datei hat mehr Zeilen, als das Fenster fasst: nur die ersten "
-                                            "65535 wurden geladen!";
+constexpr std::string_view kZuVieleZeilen =
+    "Ereignislog-Datei hat mehr Zeilen, als das Fenster fasst: nur die ersten "
+    "65535 wurden geladen!";
 
 constexpr size_t kNummerBreite = 4;
 constexpr size_t kWertBreite = 8;
@@ -90,7 +92,8 @@ std::string Ereignisdatei::EreignisZeile(const StringGrid& g, int r)
 void Ereignisdatei::MenuItem_EreignlogSpeichernClick()
 {
     t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite);
-    const auto pfad = t_.Dateien.SpeichernDialog(kEreignisSpeichernTitel, kEreignisDateiFilter, kEreignisDateiEndung);
+    const auto pfad =
+        t_.Dateien.SpeichernDialog(kEreignisSpeichernTitel, kEreignisDateiFilter, kEreignisDateiEndung);
     if (!pfad)
         return;
     const std::string trennlinie = "< " + std::string(kTrennerStriche, '-') + " >";
@@ -135,7 +138,8 @@ void Ereignisdatei::EreignislogLadenClick()
     Ereignisanzeige& anzeige = t_.Ereignisse;
     anzeige.MenuItem_EreignislogFensterClrClick();
     const auto& zeilen = t_.Memo_Temp.Lines();
-    const auto rows = std::count_if(zeilen.begin(), zeilen.end(), [](const std::string& z) { return fuelltZeile(z); });
+    const auto rows =
+        std::count_if(zeilen.begin(), zeilen.end(), [](const std::string& z) { return fuelltZeile(z); });
     StringGrid& g = anzeige.StringGrid_Ereignis;
     g.BeginUpdate();
     if (rows >= g.RowCount())

@@ -49,14 +49,16 @@ struct EreignisSim : MitSimulator {
         const auto& w = e.worte;
         char status[8], datum[16], zeit[8];
         std::snprintf(status, sizeof status, "0x%04X", w[0]);
-        std::snprintf(datum, sizeof datum, "20%02d.%02d.%02d", (w[5] >> 12) + 8, (w[5] >> 8) & 15, w[1] >> 11);
+        std::snprintf(datum, sizeof datum, "20%02d.%02d.%02d", (w[5] >> 12) + 8, (w[5] >> 8) & 15,
+                      w[1] >> 11);
         std::snprintf(zeit, sizeof zeit, "%02d:%02d", (w[1] >> 6) & 31, w[1] & 63);
         EXPECT_EQ(g().Cells(1, r), std::string(Fehlercode2KurzText(static_cast<uint8_t>(w[4] >> 8)))) << r;
         EXPECT_EQ(g().Cells(2, r), datum) << r;
         EXPECT_EQ(g().Cells(3, r), zeit) << r;
         EXPECT_EQ(g().Cells(4, r), status) << r;
         for (int i = 2; i < 16; ++i)
-            EXPECT_EQ(g().Cells(i + 3, r), Wert2Text(w[static_cast<size_t>(i)], MesswertFormat[static_cast<size_t>(i)]))
+            EXPECT_EQ(g().Cells(i + 3, r),
+                      Wert2Text(w[static_cast<size_t>(i)], MesswertFormat[static_cast<size_t>(i)]))
                 << r << " word " << i;
     }
 
@@ -95,7 +97,8 @@ TEST_F(EreignisSim, StatusEntriesAndAllEntriesOfTheDevice)
 TEST_F(EreignisSim, ClearedEntriesAreGoneButStillReadWithTheDeletedOnes)
 {
     verbinden();
-    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogLoeschenClick), "Ereignislog-Info: Ereignisspeicher geloescht!");
+    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogLoeschenClick),
+              "Ereignislog-Info: Ereignisspeicher geloescht!");
     EXPECT_EQ(log().anzahl(), 0);
     EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogStatusClick),
               "Ereignislog-Status: Anzahl Ereignis-Eintraege=  0");
@@ -118,7 +121,8 @@ TEST_F(EreignisSim, AfterAnEEPROMInitialisationTheDeviceReportsTheReset)
     neueAnfragen();
     u.meldungen.verlauf.clear();
 
-    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogEintraegeClick), "Ereignislog-Info: Ereignisspeicher resetet!");
+    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogEintraegeClick),
+              "Ereignislog-Info: Ereignisspeicher resetet!");
     EXPECT_EQ(neueAnfragen(), (Zeilen{"D1 00"})) << "no entry is asked for after the reset";
     EXPECT_EQ(u.meldungen.meldungen(), 1);
     EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogEintraegeClick),
@@ -146,9 +150,10 @@ TEST_F(EreignisSim, LostAnswersAreAskedForAgain)
         // The row is one of the device's entries, later than the row before.
         do
             ++k;
-        while (k < 9 && g().Cells(2, r) + g().Cells(3, r) !=
-                            EreignisDatum2Text(log().eintrag(k, true)->worte[1], log().eintrag(k, true)->worte[5]) +
-                                EreignisZeit2Text(log().eintrag(k, true)->worte[1]));
+        while (k < 9 &&
+               g().Cells(2, r) + g().Cells(3, r) !=
+                   EreignisDatum2Text(log().eintrag(k, true)->worte[1], log().eintrag(k, true)->worte[5]) +
+                       EreignisZeit2Text(log().eintrag(k, true)->worte[1]));
         ASSERT_LT(k, 9) << r;
         zeileWieImGeraet(r, *log().eintrag(k, true));
     }

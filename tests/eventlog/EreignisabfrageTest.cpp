@@ -89,7 +89,8 @@ TEST_F(Ereignisabfrage, TheStatusAnswerShowsTheNumberOfEntriesRightAligned)
         t.MenuItem_EreignlogStatusClick();
         u.port.abholen();
         u.empfangen(geraeteRahmen(D0, 0, {f.anzahl}));
-        EXPECT_EQ(u.meldungen.letzteMeldung(), std::string("Ereignislog-Status: Anzahl Ereignis-Eintraege=") + f.text);
+        EXPECT_EQ(u.meldungen.letzteMeldung(),
+                  std::string("Ereignislog-Status: Anzahl Ereignis-Eintraege=") + f.text);
         EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
         EXPECT_EQ(t.Verkehr.SatzSoll, 0);
     }
@@ -152,7 +153,8 @@ TEST_F(Ereignisabfrage, TheEntryNumberDecidesRowAndEndOfAFirstAnswer)
         bool zeile;
     };
     // 65 and above end the query; above 193 the answer carries no entry.
-    for (const Fall& f : {Fall{65, true}, Fall{0x80, true}, Fall{193, true}, Fall{194, false}, Fall{255, false}}) {
+    for (const Fall& f :
+         {Fall{65, true}, Fall{0x80, true}, Fall{193, true}, Fall{194, false}, Fall{255, false}}) {
         SCOPED_TRACE(int(f.nummer));
         alteZeilen(3);
         t.MenuItem_EreignlogEintraegeClick();
@@ -176,8 +178,9 @@ TEST_F(Ereignisabfrage, ClearingAndResetAreReported)
     // After an EEPROM initialisation the device answers the next request
     // with its reset, number 65 in byte 4: the message stays the last one.
     alteZeilen(2);
-    for (auto handler : {&Terminal::MenuItem_EreignlogStatusClick, &Terminal::MenuItem_EreignlogEintraegeClick,
-                         &Terminal::MenuItem_EreignlogAlleClick}) {
+    for (auto handler :
+         {&Terminal::MenuItem_EreignlogStatusClick, &Terminal::MenuItem_EreignlogEintraegeClick,
+          &Terminal::MenuItem_EreignlogAlleClick}) {
         u.meldungen.verlauf.clear();
         (t.*handler)();
         u.port.abholen();

@@ -19,7 +19,7 @@ const EreignisEintrag kHeiss = {
     0x0560, 0x0520,
     0x4A00, // Temperatur IGBT
     0x43C1, // 2012, March; outputs 0, 6, 7
-    125,    3200, 1600, 0xFB50, 1450, 0xFFEC, 380, 245, 400, 65535,
+    125,    3200,   1600, 0xFB50, 1450, 0xFFEC, 380, 245, 400, 65535,
 };
 
 struct Ereignisgrid : ::testing::Test {
@@ -49,17 +49,33 @@ TEST_F(Ereignisgrid, TheGridStartsWithItsTitlesAndFiftyEmptyRows)
     EXPECT_EQ(g.ColCount(), 19);
     EXPECT_EQ(g.RowCount(), 51);
     EXPECT_EQ(a.EreignisAnzahl, 0);
-    const Zeilen titel = {"Fehler", "Datum", "Zeit",  "Status", "Kommando", "Startkom.", "Err/Stat", "Ausg\xE4nge", "Zeit",
-                          "Strecke", "v_Ref", "v_Ist", "Drehzahl", "Moment", "U_Mot",     "I_Mot",    "U_Netz",      "U_ZK"};
+    const Zeilen titel = {"Fehler",   "Datum",       "Zeit",  "Status",  "Kommando", "Startkom.",
+                          "Err/Stat", "Ausg\xE4nge", "Zeit",  "Strecke", "v_Ref",    "v_Ist",
+                          "Drehzahl", "Moment",      "U_Mot", "I_Mot",   "U_Netz",   "U_ZK"};
     EXPECT_EQ(zeile(0), titel);
 }
 
 TEST_F(Ereignisgrid, AnEntryBecomesItsRowOfTexts)
 {
     anfuegen(kHeiss);
-    const Zeilen erwartet = {"Temperatur IGBT ", "2012.03.09", "19:05", "0x0C81", "0x0560", "0x0520",
-                             "0x4A00",           "0x43C1",     "12,5",  "3,200",  "1,600",  "-1,200",
-                             "1450",             "-20",        "380",   "24,5",   "400",    "65535"};
+    const Zeilen erwartet = {"Temperatur IGBT ",
+                             "2012.03.09",
+                             "19:05",
+                             "0x0C81",
+                             "0x0560",
+                             "0x0520",
+                             "0x4A00",
+                             "0x43C1",
+                             "12,5",
+                             "3,200",
+                             "1,600",
+                             "-1,200",
+                             "1450",
+                             "-20",
+                             "380",
+                             "24,5",
+                             "400",
+                             "65535"};
     EXPECT_EQ(zeile(1), erwartet);
     EXPECT_EQ(g.Cells(0, 1), "") << "the fixed column shows the row number by itself";
 }
@@ -91,9 +107,9 @@ TEST_F(Ereignisgrid, TheErrorColumnHoldsSixteenCharactersForEveryCode)
         uint8_t code;
         const char* text;
     };
-    for (const Fall& f : {Fall{0x00, "                "}, Fall{0x11, "PIC nicht bereit"},
-                          Fall{0x40, "Leistungsteil   "}, Fall{0x2A, "Fehler 0x2A     "},
-                          Fall{0x80, "Fehler 0x80     "}, Fall{0xFF, "Fehler 0xFF     "}}) {
+    for (const Fall& f :
+         {Fall{0x00, "                "}, Fall{0x11, "PIC nicht bereit"}, Fall{0x40, "Leistungsteil   "},
+          Fall{0x2A, "Fehler 0x2A     "}, Fall{0x80, "Fehler 0x80     "}, Fall{0xFF, "Fehler 0xFF     "}}) {
         EreignisEintrag e = kHeiss;
         e[eintragwort::Fehler] = static_cast<uint16_t>(f.code << 8 | 0x13);
         anfuegen(e);
@@ -154,9 +170,9 @@ TEST_F(Ereignisgrid, TheDecodedViewReadsTheCellsAsTheyStand)
     // Rows read from a file hold whatever the file held: decimal words,
     // unreadable texts (as 0), long values (not cut).
     ASSERT_TRUE(a.ZeileAnfuegen());
-    const Zeilen zellen = {"k.Antwort v.PIC ", "2013.05.17", "08:15", "129",  "0x0020", "kaputt",
-                           "0x1200",           "1",          "1,0",   "",     "123456789", "0",
-                           "0",                "0",          "0",     "0",    "0",      "0"};
+    const Zeilen zellen = {
+        "k.Antwort v.PIC ", "2013.05.17", "08:15", "129", "0x0020", "kaputt", "0x1200", "1", "1,0", "",
+        "123456789",        "0",          "0",     "0",   "0",      "0",      "0",      "0"};
     for (int s = 1; s <= 18; ++s)
         g.SetCells(s, 1, zellen[static_cast<size_t>(s - 1)]);
     a.Row = 1;

@@ -37,7 +37,8 @@ struct Ereignisdateien : ::testing::Test {
     // The grid and device page the golden file was written from.
     void goldenerStand()
     {
-        t.System.SetLines({"Bedienprogramm-Version: V01.26", "Geraetetyp: QXR-4011", "Geraete-Nr: 4711            "});
+        t.System.SetLines(
+            {"Bedienprogramm-Version: V01.26", "Geraetetyp: QXR-4011", "Geraete-Nr: 4711            "});
         t.Geraetedaten[Geraetetexte::kGeraeteNr] = "4711            ";
         for (EreignisEintrag e : {kHeiss, kOhneFehler, kHeiss}) {
             if (a.EreignisAnzahl == 2)
@@ -142,8 +143,9 @@ TEST_F(Ereignisdateien, AFileReadBackGivesTheSameEntriesAfterTheDeviceLines)
     const size_t kopf = text.find("U_ZK >\r\n< ---");
     ASSERT_NE(kopf, std::string::npos);
     const size_t daten = text.find("\r\n", kopf + 8) + 2;
-    EXPECT_EQ(text.substr(daten, 90),
-              "Bedienprogramm-Version: V01.26\r\nGeraetetyp: QXR-4011\r\nGeraete-Nr: 4711            \r\n   4: ");
+    EXPECT_EQ(
+        text.substr(daten, 90),
+        "Bedienprogramm-Version: V01.26\r\nGeraetetyp: QXR-4011\r\nGeraete-Nr: 4711            \r\n   4: ");
     // And loading that file gives the rows of the first load.
     laden(p2);
     EXPECT_EQ(zeilen(), nachher);
@@ -158,14 +160,16 @@ TEST_F(Ereignisdateien, EntryLinesAreReadFieldByField)
     const Fall faelle[] = {
         // The number does not choose the row.
         {"  12: Netzspannung    : 2012.03.09  19:05  0x0001  a  b  c  d  1  2  3  4  5  6  7  8  9  10",
-         {"Netzspannung    ", "2012.03.09", "19:05", "0x0001", "a", "b", "c", "d", "1", "2", "3", "4", "5", "6", "7",
-          "8", "9", "10"}},
+         {"Netzspannung    ", "2012.03.09", "19:05", "0x0001", "a", "b", "c", "d", "1", "2", "3", "4", "5",
+          "6", "7", "8", "9", "10"}},
         // Too few fields leave the rest empty; more than 17 are ignored.
         {"1: x: 2012.03.09 07:05", {"x", "2012.03.09", "07:05"}},
         {"1: x: 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19",
          {"x", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17"}},
         // Fields are separated by any character up to the blank.
-        {"7:\tFehler\t:\t2012.03.09\t07:05\x01" "0x1", {"Fehler\t", "2012.03.09", "07:05", "0x1"}},
+        {"7:\tFehler\t:\t2012.03.09\t07:05\x01"
+         "0x1",
+         {"Fehler\t", "2012.03.09", "07:05", "0x1"}},
         // Without a ":" the rest of the line is the error text.
         {"3: ohne Doppelpunkt", {"ohne Doppelpunkt"}},
         {"0x10: hex", {"hex"}},
@@ -294,8 +298,9 @@ TEST_F(Ereignisdateien, AFileOfMoreRowsThanTheGridCountsIsReadUpToThatCount)
     laden(datei("viele.qxe", text));
     EXPECT_EQ(a.EreignisAnzahl, 65535);
     EXPECT_EQ(g.RowCount(), 65536);
-    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Ereignislog-Datei hat mehr Zeilen, als das Fenster fasst: nur die "
-                                           "ersten 65535 wurden geladen!");
+    EXPECT_EQ(u.meldungen.letzteMeldung(),
+              "Fehler: Ereignislog-Datei hat mehr Zeilen, als das Fenster fasst: nur die "
+              "ersten 65535 wurden geladen!");
 }
 
 } // namespace

@@ -70,7 +70,8 @@ TEST(E2eEreignislog, TheDevicesEntriesAreReadSavedAndLoadedAgain)
         EXPECT_EQ(g.Cells(1, r), t.System.Zeile(r - 1)) << r;
     for (int r = 11; r <= 17; ++r)
         for (int s = 1; s < g.ColCount(); ++s)
-            EXPECT_EQ(g.Cells(s, r), gelesen[static_cast<size_t>(r - 11)][static_cast<size_t>(s - 1)]) << r << "/" << s;
+            EXPECT_EQ(g.Cells(s, r), gelesen[static_cast<size_t>(r - 11)][static_cast<size_t>(s - 1)])
+                << r << "/" << s;
     EXPECT_TRUE(sim.beenden());
 }
 

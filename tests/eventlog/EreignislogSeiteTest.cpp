@@ -77,7 +77,8 @@ TEST_F(EreignislogSeite, TheGridShowsTheEntriesOnItsPage)
     const QModelIndex wert = grid->gridModel()->indexVon(12, 60);
     EXPECT_EQ(wert.data().toString(), QStringLiteral("-1,200"));
     EXPECT_TRUE(wert.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
-    EXPECT_TRUE(grid->gridModel()->indexVon(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+    EXPECT_TRUE(grid->gridModel()->indexVon(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignLeft);
     EXPECT_FALSE(wert.flags() & Qt::ItemIsEditable);
 
     kern.MenuItem_EreignislogFensterClrClick();
