@@ -6,10 +6,10 @@
 #include "app/ui/MemoView.h"
 #include "app/ui/Schriften.h"
 #include "app/ui/TForm1Menue.h"
-#include "eventlog/ui/EreignislogSeite.h"
-#include "measurement/ui/MesswerteSeite.h"
 #include "diagram/ui/DiagrammSeite.h"
 #include "diagram/ui/Plotpanel.h"
+#include "eventlog/ui/EreignislogSeite.h"
+#include "measurement/ui/MesswerteSeite.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "parameters/ui/ParameterSeite.h"
 #include "parameters/ui/ProgrammierenSeite.h"
@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTableView>
 
 namespace qxr::ui {
 namespace {
