@@ -2,7 +2,7 @@
 // the layers (core alone, and the program's plot panel painting offscreen),
 // scrolling, X x 2 and a rebuild from the selection panel.
 #include "Umrichter.h"
-#include "app/ui/Anwendung.h"
+#include "app/Anwendung.h"
 #include "diagram/ModellPlot.h"
 #include "diagram/ui/Plotpanel.h"
 #include "support/Fakes.h"

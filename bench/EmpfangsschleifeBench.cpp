@@ -1,8 +1,8 @@
 // Frames the receive loop cuts per second from a long byte stream, against
 // what the line can carry: 115200 baud 8N1 is 11,520 bytes/s, about 177
 // measurement frames of 65 bytes.
-#include "app/Terminal.h"
 #include "platform/VirtualClock.h"
+#include "terminal/Terminal.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // loading and saving a full trip file: how long the window stands still.
 // The core alone, and with the Qt views the program shows (StringGrid_Mess
 // and the hidden memo Memo_Temp), offscreen.
-#include "app/Terminal.h"
-#include "app/ui/MemoView.h"
-#include "app/ui/StringGridView.h"
+#include "app/MemoView.h"
+#include "app/StringGridView.h"
 #include "measurement/ui/MesswerteSeite.h"
 #include "platform/VirtualClock.h"
+#include "terminal/Terminal.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

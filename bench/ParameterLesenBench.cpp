@@ -7,9 +7,9 @@
 // readable, besides its 10 ms tick (as in the program). "Takt": on the tick
 // alone.
 #include "SimProzess.h"
-#include "app/Terminal.h"
 #include "platform/PollLoop.h"
 #include "platform/PosixPlattform.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "device/EEPROMBefehle.h"
 
-#include "app/Terminal.h"
 #include "device/Textanzeige.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "diagram/Diagrammansicht.h"
 
-#include "app/Terminal.h"
 #include "diagram/Diagrammtabellen.h"
 #include "diagram/Plotflaeche.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <charconv>

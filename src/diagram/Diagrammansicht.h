@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Beobachter.h"
 #include "measurement/Messwertdiagramm.h"
+#include "stores/Beobachter.h"
 
 #include <array>
 #include <cstdint>

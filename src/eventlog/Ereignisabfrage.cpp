@@ -1,7 +1,7 @@
 #include "eventlog/Ereignisabfrage.h"
 
-#include "app/Terminal.h"
 #include "eventlog/Ereigniseintrag.h"
+#include "terminal/Terminal.h"
 
 #include <cstdio>
 #include <string>

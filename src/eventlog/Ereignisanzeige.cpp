@@ -1,9 +1,9 @@
 #include "eventlog/Ereignisanzeige.h"
 
-#include "app/Terminal.h"
+#include "conversion/Wandlung.h"
 #include "dictionary/CodeTexte.h"
 #include "measurement/Messwert.h"
-#include "parameters/Wandlung.h"
+#include "terminal/Terminal.h"
 
 #include <array>
 #include <string>

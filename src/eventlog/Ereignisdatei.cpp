@@ -1,8 +1,8 @@
 #include "eventlog/Ereignisdatei.h"
 
-#include "app/Terminal.h"
-#include "parameters/Wandlung.h"
+#include "conversion/Wandlung.h"
 #include "platform/Datei.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "link/Datensatzverkehr.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "app/Terminal.h"
 #include "link/Datensatzverkehr.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "link/Portzugriff.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <string>

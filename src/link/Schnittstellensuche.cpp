@@ -1,6 +1,6 @@
 #include "link/Schnittstellensuche.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <cctype>
 #include <string>

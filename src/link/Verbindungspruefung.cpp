@@ -1,7 +1,7 @@
 #include "link/Verbindungspruefung.h"
 
-#include "app/Terminal.h"
 #include "link/Datensatz.h"
+#include "terminal/Terminal.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "measurement/Fahrtaufzeichnung.h"
 
-#include "app/Terminal.h"
 #include "dictionary/CodeTexte.h"
 #include "link/Datensatz.h"
 #include "measurement/Messwertdiagramm.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,10 +1,10 @@
 #include "measurement/Fahrtdatei.h"
 
-#include "app/Terminal.h"
-#include "app/Zeichensatz.h"
+#include "conversion/Wandlung.h"
+#include "conversion/Zeichensatz.h"
 #include "dictionary/CodeTexte.h"
-#include "parameters/Wandlung.h"
 #include "platform/Datei.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "measurement/Messwert.h"
 
-#include "parameters/Wandlung.h"
+#include "conversion/Wandlung.h"
 
 namespace qxr {
 

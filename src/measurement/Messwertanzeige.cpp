@@ -1,10 +1,10 @@
 #include "measurement/Messwertanzeige.h"
 
-#include "app/Terminal.h"
+#include "conversion/Wandlung.h"
 #include "dictionary/CodeTexte.h"
 #include "link/Datensatz.h"
 #include "measurement/Messwert.h"
-#include "parameters/Wandlung.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 

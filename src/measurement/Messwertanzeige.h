@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Beobachter.h"
-#include "app/StringGrid.h"
+#include "stores/Beobachter.h"
+#include "stores/StringGrid.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "parameters/ParameterDatei.h"
 
-#include "app/Terminal.h"
+#include "conversion/Wandlung.h"
 #include "parameters/Parametersatz.h"
-#include "parameters/Wandlung.h"
 #include "platform/Datei.h"
+#include "terminal/Terminal.h"
 
 namespace qxr {
 

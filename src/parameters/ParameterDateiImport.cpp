@@ -1,11 +1,11 @@
 // "Import qzl-Parameter": an image of the older device family into
 // parameter lines in Parameter2.
 
-#include "app/Terminal.h"
-#include "app/Zeichensatz.h"
+#include "conversion/Zeichensatz.h"
 #include "parameters/Import.h"
 #include "parameters/ParameterDatei.h"
 #include "platform/Datei.h"
+#include "terminal/Terminal.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 #include "parameters/ParameterEditieren.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "parameters/ParameterLesen.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "parameters/ParameterSenden.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <string>
 

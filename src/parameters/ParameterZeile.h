@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/Wandlung.h"
+#include "conversion/Wandlung.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "parameters/Parametersatz.h"
 
-#include "app/Terminal.h"
+#include "terminal/Terminal.h"
 
 #include <array>
 #include <string>

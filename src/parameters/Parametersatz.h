@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/StringGrid.h"
-#include "parameters/Wandlung.h"
+#include "conversion/Wandlung.h"
+#include "stores/StringGrid.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Taking parameter lines of the memo Parameter2 over into the grid.
 
-#include "app/Terminal.h"
 #include "parameters/ParameterZeile.h"
 #include "parameters/Parametersatz.h"
+#include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <array>

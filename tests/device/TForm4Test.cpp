@@ -1,7 +1,7 @@
 // The device text dialog, offscreen.
 #include "device/ui/TForm4.h"
 
-#include "app/ui/Anwendung.h"
+#include "app/Anwendung.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // Page "Diagramm" of the program, offscreen: the plot panel over the page,
 // the scroll bar and X x 2 wired to the core, the selection panel, the
 // double click and TForm6, driven like a user.
-#include "app/ui/Anwendung.h"
+#include "app/Anwendung.h"
 #include "diagram/ui/Plotpanel.h"
 #include "diagram/ui/TForm6.h"
 #include "measurement/MessHilfen.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "SimProzess.h"
-#include "app/Terminal.h"
 #include "platform/PollLoop.h"
 #include "platform/PosixPlattform.h"
 #include "support/Fakes.h"
+#include "terminal/Terminal.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // The event grid on its page and the decoded entry in TForm3, offscreen,
 // driven like a user.
-#include "app/ui/Anwendung.h"
-#include "app/ui/MemoView.h"
-#include "app/ui/StringGridView.h"
+#include "app/Anwendung.h"
+#include "app/MemoView.h"
+#include "app/StringGridView.h"
 #include "measurement/ui/TForm3.h"
 #include "support/FakeLink.h"
 

@@ -1,8 +1,8 @@
 // The 'Parameter' and 'Programmieren' pages driven like a user: keys into
 // the real grid, clicks into the memo, tabs of TabControl_Prg.
-#include "app/ui/Anwendung.h"
-#include "app/ui/MemoView.h"
-#include "app/ui/StringGridView.h"
+#include "app/Anwendung.h"
+#include "app/MemoView.h"
+#include "app/StringGridView.h"
 #include "parameters/ParameterHilfen.h"
 #include "parameters/ui/ProgrammierenSeite.h"
 

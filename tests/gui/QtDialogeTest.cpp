@@ -1,6 +1,6 @@
-#include "app/ui/QtDialoge.h"
+#include "app/QtDialoge.h"
 
-#include "app/ui/Anwendung.h"
+#include "app/Anwendung.h"
 
 #include <QApplication>
 #include <QFileDialog>

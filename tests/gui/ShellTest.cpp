@@ -1,4 +1,4 @@
-#include "app/ui/Anwendung.h"
+#include "app/Anwendung.h"
 
 #include <QAction>
 #include <QComboBox>

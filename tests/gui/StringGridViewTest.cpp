@@ -1,4 +1,4 @@
-#include "app/ui/StringGridView.h"
+#include "app/StringGridView.h"
 #include "parameters/Parametersatz.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "support/Fakes.h"

@@ -1,8 +1,8 @@
 // The measurement grid, the decoded record window and the two recording
 // dialogs, offscreen, driven like a user.
-#include "app/ui/Anwendung.h"
-#include "app/ui/MemoView.h"
-#include "app/ui/StringGridView.h"
+#include "app/Anwendung.h"
+#include "app/MemoView.h"
+#include "app/StringGridView.h"
 #include "measurement/MessHilfen.h"
 #include "measurement/ui/TForm10.h"
 #include "measurement/ui/TForm3.h"

@@ -1,10 +1,10 @@
 // libFuzzer target: any bytes as a parameter file, read into Parameter2,
 // taken over, marked, and the grid written out and read back again.
 
-#include "app/Terminal.h"
 #include "parameters/ParameterDatei.h"
 #include "parameters/Parametersatz.h"
 #include "support/Fakes.h"
+#include "terminal/Terminal.h"
 
 #include <cstddef>
 #include <cstdint>

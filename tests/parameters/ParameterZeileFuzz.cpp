@@ -1,7 +1,7 @@
 // libFuzzer target: parameter lines and cell texts of any bytes.
 
+#include "conversion/Wandlung.h"
 #include "parameters/ParameterZeile.h"
-#include "parameters/Wandlung.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Oberflaeche.h"
-#include "app/Terminal.h"
 #include "platform/VirtualClock.h"
 #include "support/FakeLink.h"
+#include "terminal/Oberflaeche.h"
+#include "terminal/Terminal.h"
 
 #include <deque>
 #include <filesystem>

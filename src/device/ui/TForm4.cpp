@@ -1,8 +1,8 @@
 #include "device/ui/TForm4.h"
 
-#include "app/Zeichensatz.h"
-#include "app/ui/Komponentennamen.h"
-#include "app/ui/Schriften.h"
+#include "app/Komponentennamen.h"
+#include "app/Schriften.h"
+#include "conversion/Zeichensatz.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Oberflaeche.h"
+#include "terminal/Oberflaeche.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 #include "diagram/ui/DiagrammSeite.h"
 
-#include "app/Terminal.h"
-#include "app/ui/Schriften.h"
-#include "app/ui/TForm1.h"
+#include "app/Schriften.h"
+#include "app/TForm1.h"
 #include "diagram/Diagrammtabellen.h"
 #include "diagram/Plotflaeche.h"
 #include "diagram/ui/Plotpanel.h"
+#include "terminal/Terminal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

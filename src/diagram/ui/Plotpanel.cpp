@@ -1,6 +1,6 @@
 #include "diagram/ui/Plotpanel.h"
 
-#include "app/Zeichensatz.h"
+#include "conversion/Zeichensatz.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/StringGridView.h"
+#include "app/StringGridView.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "measurement/ui/TForm3.h"
 
-#include "app/Zeichensatz.h"
-#include "app/ui/MemoView.h"
-#include "app/ui/Schriften.h"
+#include "app/MemoView.h"
+#include "app/Schriften.h"
+#include "conversion/Zeichensatz.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "parameters/ui/ParameterSeite.h"
 
-#include "app/Terminal.h"
-#include "app/ui/MemoView.h"
-#include "app/ui/StringGridView.h"
-#include "app/ui/TForm1.h"
+#include "app/MemoView.h"
+#include "app/StringGridView.h"
+#include "app/TForm1.h"
+#include "terminal/Terminal.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

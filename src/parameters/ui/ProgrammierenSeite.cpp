@@ -1,10 +1,10 @@
 #include "parameters/ui/ProgrammierenSeite.h"
 
-#include "app/Terminal.h"
-#include "app/ui/Schriften.h"
-#include "app/ui/StringGridView.h"
-#include "app/ui/TForm1.h"
+#include "app/Schriften.h"
+#include "app/StringGridView.h"
+#include "app/TForm1.h"
 #include "parameters/ui/ParameterGrid.h"
+#include "terminal/Terminal.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StringGrid.h"
+#include "stores/StringGrid.h"
 
 #include <QObject>
 #include <QPointer>

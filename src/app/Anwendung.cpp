@@ -1,0 +1,64 @@
+#include "app/Anwendung.h"
+
+#include "app/Komponentennamen.h"
+#include "device/ui/TForm4.h"
+#include "diagram/ui/TForm6.h"
+#include "measurement/ui/TForm10.h"
+#include "measurement/ui/TForm3.h"
+#include "measurement/ui/TForm8.h"
+#include "platform/PosixPlattform.h"
+
+namespace qxr::ui {
+Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
+    : plattform_(plattform ? std::move(plattform) : std::make_unique<PosixPlattform>())
+{
+    form1_ = std::make_unique<TForm1>();
+    form2_ = std::make_unique<TForm2>();
+    auto form3 = std::make_unique<TForm3>();
+    TForm3& form3Ref = *form3;
+    nebenfenster_.push_back(std::move(form3));
+    auto form4 = std::make_unique<TForm4>();
+    TForm4* texteingabe = form4.get();
+    nebenfenster_.push_back(std::move(form4));
+    auto form6 = std::make_unique<TForm6>();
+    Diagrammkonfiguration* diagrammkonfiguration = form6.get();
+    nebenfenster_.push_back(std::move(form6));
+    auto form10 = std::make_unique<TForm10>();
+    auto form8 = std::make_unique<TForm8>();
+    aufzeichnungsdialoge_ = std::make_unique<QtAufzeichnungsdialoge>(*form8, *form10);
+    nebenfenster_.push_back(std::move(form10));
+    nebenfenster_.push_back(std::move(form8));
+
+    dialoge_ = std::make_unique<QtDialoge>(form1_.get());
+    umgebung_ = std::make_unique<Umgebung>(
+        Umgebung{scheduler_, *form2_, *form1_, *plattform_, waechter_, dialoge_.get()});
+    umgebung_->dekodierfenster = &form3Ref;
+    umgebung_->aufzeichnungsdialoge = aufzeichnungsdialoge_.get();
+    umgebung_->texteingabe = texteingabe;
+    umgebung_->diagrammkonfiguration = diagrammkonfiguration;
+    kern_ = std::make_unique<Terminal>(*umgebung_);
+    form3Ref.Binden(kern_->EreignisDekodiert);
+    form1_->FormCreate(*kern_);
+    komponentennamenVeroeffentlichen(form2_.get());
+    for (auto& d : nebenfenster_)
+        komponentennamenVeroeffentlichen(d.get());
+}
+
+Anwendung::~Anwendung()
+{
+    // Views let go of the core's stores before the core goes.
+    nebenfenster_.clear();
+    form2_.reset();
+    form1_.reset();
+    kern_.reset();
+}
+
+QDialog* Anwendung::nebenfenster(const char* name) const
+{
+    for (const auto& d : nebenfenster_)
+        if (d->objectName() == QLatin1String(name))
+            return d.get();
+    return nullptr;
+}
+
+} // namespace qxr::ui

@@ -1,0 +1,111 @@
+#include "app/TForm2.h"
+
+#include "app/Schriften.h"
+#include "conversion/Zeichensatz.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace qxr::ui {
+namespace {
+
+QString text(std::string_view bytes)
+{
+    return QString::fromStdString(cp1252NachUtf8(bytes));
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("TForm2"));
+    setModal(false);
+    setFixedSize(393, 154);
+    move(198, 207);
+
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("StaticText_Info"));
+    text_->setGeometry(41, 24, 305, 88);
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setWordWrap(true);
+    QFont f = font();
+    f.setPixelSize(18);
+    text_->setFont(f);
+
+    balken_ = new QProgressBar(this);
+    balken_->setObjectName(QStringLiteral("ProgressBar1"));
+    balken_->setGeometry(41, 40, 303, 30);
+    balken_->setRange(0, 128);
+    balken_->setValue(0);
+    balken_->hide();
+
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("Button_OK"));
+    ok_->setGeometry(152, 120, 103, 28);
+    ok_->setFont(festbreit(27));
+    ok_->setAutoDefault(false);
+    ok_->installEventFilter(this);
+    connect(ok_, &QPushButton::clicked, this, &TForm2::Button_OKClick);
+}
+
+void TForm2::Meldung(std::string_view titel, std::string_view meldung)
+{
+    setWindowTitle(text(titel));
+    text_->setText(text(meldung));
+    balken_->hide();
+    text_->show();
+    zeigen();
+}
+
+void TForm2::ProzessMsgIni(std::string_view titel)
+{
+    setWindowTitle(text(titel));
+    balken_->setValue(0);
+    text_->hide();
+    balken_->show();
+    zeigen();
+}
+
+void TForm2::ProzessMsgAkt(int position)
+{
+    balken_->setValue(std::clamp(position, balken_->minimum(), balken_->maximum()));
+}
+
+void TForm2::zeigen()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::Button_OKClick()
+{
+    hide();
+}
+
+bool TForm2::FormKeyPress(int taste)
+{
+    if (taste == Qt::Key_Escape || taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+        hide();
+        return true;
+    }
+    return false;
+}
+
+void TForm2::keyPressEvent(QKeyEvent* e)
+{
+    if (!FormKeyPress(e->key()))
+        QDialog::keyPressEvent(e);
+}
+
+bool TForm2::eventFilter(QObject* obj, QEvent* e)
+{
+    // The button's own Enter would click it; the window's rule decides.
+    if (obj == ok_ && e->type() == QEvent::KeyPress)
+        return FormKeyPress(static_cast<QKeyEvent*>(e)->key());
+    return QDialog::eventFilter(obj, e);
+}
+
+} // namespace qxr::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "stores/Beobachter.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qxr {
+
+// The lines of a memo, held by the core; the Qt view shows exactly these.
+// Lines are bytes, one per character (Windows-1252), without line ends.
+class Memo {
+public:
+    enum class Aenderung { Neu, Angefuegt, Zeile };
+
+    const std::vector<std::string>& Lines() const { return zeilen_; }
+    int Count() const { return static_cast<int>(zeilen_.size()); }
+    const std::string& Zeile(int i) const;
+
+    void Add(std::string_view zeile);
+    void Clear();
+    void SetLines(std::vector<std::string> zeilen);
+    // Replaces line i (ignored when out of range).
+    void Put(int i, std::string_view zeile);
+    void Insert(int i, std::string_view zeile);
+    void Delete(int i);
+
+    // The whole text: every line followed by CR LF; an empty memo gives "".
+    std::string Text() const;
+    // Splits at CR LF, LF or CR; a line break at the end adds no line.
+    void SetText(std::string_view text);
+
+    // Suspends notifications; the last EndUpdate reports one change when
+    // anything changed meanwhile.
+    void BeginUpdate() { ++sperre_; }
+    void EndUpdate();
+
+    // (art, zeile): zeile is the index for Angefuegt and Zeile, -1 for Neu.
+    Beobachter<Aenderung, int> geaendert;
+
+private:
+    void melden(Aenderung art, int zeile);
+
+    std::vector<std::string> zeilen_;
+    int sperre_ = 0;
+    bool verpasst_ = false;
+};
+
+} // namespace qxr
