@@ -11,18 +11,13 @@ namespace qxr {
 
 namespace {
 
-constexpr int kAntwortZeit = 333;
 constexpr int kSeiteGeraet = 6;
 
 constexpr uint8_t kLaengeBefehl = 4;
 constexpr uint8_t kLaengeBereich = 5; // range in byte 5
 constexpr size_t kPosBereich = Datensatz::PosDaten;
 
-constexpr size_t kTextAnfang = Geraetetexte::kTextAnfang; // answers: bytes 5..20
-constexpr size_t kTextLaenge = Geraetetexte::kTextLaenge;
-constexpr size_t kEEVersionAnfang = 13; // bytes 13..16
 
-constexpr std::string_view kTitel = "qxr-Terminal - ";
 
 // A device text the user may write: its code, where it is kept, the
 // dialog's label, and how the answers to writing and reading it are shown.
@@ -30,16 +25,15 @@ struct Geraetetext {
     uint8_t code;
     Geraetetexte::Slot slot;
     const char* beschriftung;
-    const char* name;    // "<name> geschrieben"
-    const char* vorsatz; // "<vorsatz><16 characters>"
+    const char* name; // "<name> geschrieben"
 };
 
 constexpr Geraetetext kTexte[] = {
-    {Subcode::Betreiber, Geraetetexte::kBetreiber, "Betreiber:", "Betreiber", "Betreiber : "},
-    {Subcode::Anlage, Geraetetexte::kAnlage, "Anlage:", "Anlage", "Anlage    : "},
-    {Subcode::Kommission, Geraetetexte::kKommission, "Kommission:", "Kommission", "Kommission: "},
-    {Subcode::GeraeteNr, Geraetetexte::kGeraeteNr, "Ger\xE4tenummer:", "Geraetenummer", "Geraete-Nr: "},
-    {Subcode::SoNummer, Geraetetexte::kSoNummer, "Extranummer:", "So-Nummer", "So-Nummer : "},
+    {Subcode::Betreiber, Geraetetexte::kBetreiber, "Betreiber:", "Betreiber"},
+    {Subcode::Anlage, Geraetetexte::kAnlage, "Anlage:", "Anlage"},
+    {Subcode::Kommission, Geraetetexte::kKommission, "Kommission:", "Kommission"},
+    {Subcode::GeraeteNr, Geraetetexte::kGeraeteNr, "Ger\xE4tenummer:", "Geraetenummer"},
+    {Subcode::SoNummer, Geraetetexte::kSoNummer, "Extranummer:", "So-Nummer"},
 };
 
 const Geraetetext* geraetetext(uint8_t code)
@@ -57,9 +51,18 @@ std::string_view ohneEndBlanks(std::string_view s)
 
 } // namespace
 
-EEPROMBefehle::EEPROMBefehle(Terminal& t) : t_(t)
+EEPROMBefehle::EEPROMBefehle(Terminal& t)
+    : t_(t),
+      austausch_(t.Verkehr, t.IdleTimer_EEPROM, kSchritt,
+                 {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteGeraet); },
+                  .auswerten =
+                      [this](const Rahmen& a, int) {
+                          antwortZeigen(a);
+                          ++t_.Verkehr.SatzZaehler;
+                      },
+                  .aufgeben = [this] { t_.Verkehr.SatzSoll = 0; },
+                  .spaeteAntwort = true})
 {
-    t_.IdleTimer_EEPROM.setOnTimer([this] { IdleTimer_EEPROMTimer(); });
 }
 
 void EEPROMBefehle::MenuItem_WrBetrClick()
@@ -157,68 +160,18 @@ void EEPROMBefehle::EEStringWrite(uint8_t code, std::string_view text, bool geae
 
 bool EEPROMBefehle::befehlSenden(uint8_t laenge, uint8_t typ, uint8_t subcode)
 {
-    if (!t_.Verkehr.DatensatzTx(0, laenge, typ, subcode))
-        return false;
-    wartet_ = true;
-    typ_ = typ;
-    subcode_ = subcode;
-    schrittEinsetzen();
-    return true;
-}
-
-void EEPROMBefehle::schrittEinsetzen()
-{
-    t_.Verkehr.IdleTimer_RxEnable();
-    t_.Verkehr.AntwortHandler = {kSchritt, [this] { IdleTimer_EEPROMTimer(); }};
-    t_.IdleTimer_EEPROM.arm(kAntwortZeit);
-}
-
-bool EEPROMBefehle::befehlWartet() const
-{
-    // A request sent since (one that installs no step of its own) has
-    // replaced the command in the send buffer: it is not ours to repeat.
-    const auto& s = t_.Verkehr.SendeDatensatz;
-    return wartet_ && s[Datensatz::PosTyp] == typ_ && s[Datensatz::PosSubcode] == subcode_;
+    return austausch_.senden(0, laenge, typ, subcode);
 }
 
 void EEPROMBefehle::IdleTimer_EEPROMTimer()
 {
-    t_.IdleTimer_EEPROM.stop();
-    Datensatzverkehr& v = t_.Verkehr;
-    // Another exchange has installed its own step since: the later request
-    // wins, and its answers and retries are its own.
-    if (!(v.AntwortHandler == kSchritt)) {
-        wartet_ = false;
-        return;
-    }
-    t_.TabControl1ChangeAuto(kSeiteGeraet);
-    const int n = v.AntwortLaenge();
-    if (v.AntwortVorhanden(n)) {
-        // A copy, zero beyond the frame: bytes the answer did not carry
-        // must not come from an earlier frame in the buffer.
-        Rahmen a{};
-        std::memcpy(a.data(), v.AntwortDatensatz.data(), std::min(static_cast<size_t>(n) + 1, a.size()));
-        wartet_ = false;
-        antwortZeigen(a, n);
-        ++v.SatzZaehler;
-        return;
-    }
-    // Nothing of this step waits: a stray short frame repeats no command
-    // (an EEPROM initialisation or a calibration must not run again).
-    if (!befehlWartet())
-        return;
-    if (v.Wiederholungen > 0) {
-        --v.Wiederholungen;
-        if (v.DatensatzWiederholen())
-            t_.Protokoll.Add("Abfrage wiederholt!");
-        schrittEinsetzen();
-        return;
-    }
-    wartet_ = false;
-    v.SatzSoll = 0;
+    // Once the command is answered or given up, or another request has
+    // taken the line, a stray frame repeats no command: an EEPROM
+    // initialisation or a calibration must not run again.
+    austausch_.schritt();
 }
 
-void EEPROMBefehle::antwortZeigen(const Rahmen& a, int laenge)
+void EEPROMBefehle::antwortZeigen(const Rahmen& a)
 {
     Memo& system = t_.System;
     const uint8_t subcode = a[Datensatz::PosSubcode];
@@ -242,9 +195,6 @@ void EEPROMBefehle::antwortZeigen(const Rahmen& a, int laenge)
         system.Add(zeile);
         return;
     }
-    case Satztyp::TextLesen:
-        textAntwort(a, laenge);
-        return;
     case Satztyp::Abgleich:
         if (subcode == Subcode::Bereichsabgleich) {
             std::string zeile = "Bereichsabgleich ";
@@ -258,41 +208,6 @@ void EEPROMBefehle::antwortZeigen(const Rahmen& a, int laenge)
         return;
     default:
         return;
-    }
-}
-
-void EEPROMBefehle::textAntwort(const Rahmen& a, int laenge)
-{
-    const uint8_t subcode = a[Datensatz::PosSubcode];
-    if (subcode == Subcode::EEVersion) {
-        const uint8_t* e = a.data() + kEEVersionAnfang;
-        std::string zeile = "EE-Version: V";
-        zeile += ByteHex(e[0]);
-        zeile += ':';
-        zeile += ByteHex(e[1]);
-        zeile += '.';
-        zeile += ByteHex(e[2]);
-        zeile += ':';
-        zeile += ByteHex(e[3]);
-        t_.System.Add(zeile);
-        return;
-    }
-    const std::string text = Anzeigetext(a.data() + kTextAnfang, kTextLaenge);
-    const Geraetetext* g = geraetetext(subcode);
-    if (g == nullptr) {
-        t_.System.Add(text);
-        return;
-    }
-    std::string zeile = g->vorsatz;
-    zeile += text;
-    t_.System.Add(zeile);
-    t_.Geraetedaten[g->slot] = Geraetetexte::TextAusAntwort(a.data(), laenge);
-    if (subcode == Subcode::GeraeteNr) {
-        // The title shows the number as the page does: control bytes as blanks.
-        const std::string& nr = t_.Geraetedaten.GeraeteNr();
-        std::string titel(kTitel);
-        titel += Anzeigetext(reinterpret_cast<const uint8_t*>(nr.data()), nr.size());
-        t_.SetCaption(titel);
     }
 }
 

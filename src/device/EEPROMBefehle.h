@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/Austausch.h"
 #include "link/Datensatz.h"
 
 #include <array>
@@ -58,20 +59,13 @@ public:
     void IdleTimer_EEPROMTimer();
 
 private:
-    using Rahmen = std::array<uint8_t, Datensatz::AntwortGroesse>;
+    using Rahmen = Austausch::Rahmen;
 
     bool befehlSenden(uint8_t laenge, uint8_t typ, uint8_t subcode);
-    void schrittEinsetzen();
-    bool befehlWartet() const;
-    void antwortZeigen(const Rahmen& a, int laenge);
-    void textAntwort(const Rahmen& a, int laenge);
+    void antwortZeigen(const Rahmen& a);
 
     Terminal& t_;
-    // A command of this step waits for its answer (sent, neither answered
-    // nor given up); then typ_ and subcode_ are what it sent.
-    bool wartet_ = false;
-    uint8_t typ_ = 0;
-    uint8_t subcode_ = 0;
+    Austausch austausch_;
 };
 
 } // namespace qxr

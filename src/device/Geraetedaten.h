@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Datensatz.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -29,16 +31,9 @@ struct Geraetetexte {
     const std::string& Kommission() const { return (*this)[kKommission]; }
     const std::string& SoNummer() const { return (*this)[kSoNummer]; }
 
-    // The text of an answer (bytes 5..20) as received: only the bytes the
-    // frame of L holds, since the buffer beyond them keeps an earlier frame.
-    static constexpr size_t kTextAnfang = 5;
-    static constexpr size_t kTextLaenge = 16;
-    static std::string TextAusAntwort(const uint8_t* rahmen, int laenge)
-    {
-        const size_t bis = std::min(kTextAnfang + kTextLaenge, static_cast<size_t>(std::max(laenge, 0)) + 1);
-        return bis > kTextAnfang ? std::string(reinterpret_cast<const char*>(rahmen) + kTextAnfang, bis - kTextAnfang)
-                                 : std::string();
-    }
+    static constexpr size_t kTextAnfang = Antworttext::Anfang;
+    static constexpr size_t kTextLaenge = Antworttext::Laenge;
+    static std::string TextAusAntwort(const uint8_t* rahmen, int laenge) { return TextAusRahmen(rahmen, laenge); }
 
     void leeren()
     {

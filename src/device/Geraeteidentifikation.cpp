@@ -11,7 +11,6 @@ namespace qxr {
 
 namespace {
 
-constexpr int kAntwortZeit = 333;
 constexpr int kSeiteGeraet = 6;
 
 constexpr uint8_t kLaengeAnfrage = Datensatz::LaengeMin; // type and sub-code only
@@ -52,9 +51,24 @@ bool ziffer(char c)
 
 } // namespace
 
-Geraeteidentifikation::Geraeteidentifikation(Terminal& t) : t_(t)
+Geraeteidentifikation::Geraeteidentifikation(Terminal& t)
+    : t_(t),
+      austausch_(t.Verkehr, t.IdleTimer_System, kSchritt,
+                 {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteGeraet); },
+                  .auswerten =
+                      [this](const Rahmen& a, int n) {
+                          altStatusErwartet_ = false;
+                          antwortAuswerten(a, n);
+                          ++t_.Verkehr.SatzZaehler;
+                      },
+                  .aufgeben =
+                      [this] {
+                          altStatusErwartet_ = false;
+                          t_.Verkehr.SatzSoll = 0;
+                      },
+                  .spaeteAntwort = true,
+                  .abgeloest = [this] { altStatusErwartet_ = false; }})
 {
-    t_.IdleTimer_System.setOnTimer([this] { IdleTimer_SystemTimer(); });
 }
 
 void Geraeteidentifikation::MenuItem_RdGerClick()
@@ -70,10 +84,7 @@ bool Geraeteidentifikation::SystemDatenAbfrage()
 bool Geraeteidentifikation::NaechsteAbfrage(uint8_t typ, uint8_t subcode)
 {
     altStatusErwartet_ = false;
-    if (!t_.Verkehr.DatensatzTx(0, kLaengeAnfrage, typ, subcode))
-        return false;
-    anfrageGesendet();
-    return true;
+    return austausch_.senden(0, kLaengeAnfrage, typ, subcode);
 }
 
 bool Geraeteidentifikation::qxrStatusReq()
@@ -82,53 +93,15 @@ bool Geraeteidentifikation::qxrStatusReq()
     v.SendeDatensatz[Datensatz::PosDaten] = Messanforderung::Einzeln;
     const bool neu = StatusAnfrageBekannt(t_.Geraetedaten.PrgVersion());
     altStatusErwartet_ = false;
-    const bool gesendet = neu ? v.DatensatzTx(0, kLaengeAnfrage, Satztyp::StatusAnfrage, Subcode::Keiner)
-                              : v.DatensatzTx(0, kLaengeMessAnfrage, Satztyp::Messdaten, Subcode::Keiner);
-    if (!gesendet)
-        return false;
-    altStatusErwartet_ = !neu;
-    anfrageGesendet();
-    return true;
-}
-
-void Geraeteidentifikation::anfrageGesendet()
-{
-    t_.Verkehr.IdleTimer_RxEnable();
-    t_.Verkehr.AntwortHandler = {kSchritt, [this] { IdleTimer_SystemTimer(); }};
-    t_.IdleTimer_System.arm(kAntwortZeit);
+    const bool gesendet = neu ? austausch_.senden(0, kLaengeAnfrage, Satztyp::StatusAnfrage, Subcode::Keiner)
+                              : austausch_.senden(0, kLaengeMessAnfrage, Satztyp::Messdaten, Subcode::Keiner);
+    altStatusErwartet_ = gesendet && !neu;
+    return gesendet;
 }
 
 void Geraeteidentifikation::IdleTimer_SystemTimer()
 {
-    t_.IdleTimer_System.stop();
-    Datensatzverkehr& v = t_.Verkehr;
-    // Another exchange took the line over: its request is not the chain's
-    // to repeat (it may be a calibration), and the chain ends.
-    if (!(v.AntwortHandler == kSchritt)) {
-        altStatusErwartet_ = false;
-        return;
-    }
-    t_.TabControl1ChangeAuto(kSeiteGeraet);
-    const int n = v.AntwortLaenge();
-    if (v.AntwortVorhanden(n)) {
-        // A copy: sending the next request reads what waits on the line into
-        // the answer buffer, and the line of a text answer follows that.
-        Rahmen a{};
-        std::memcpy(a.data(), v.AntwortDatensatz.data(), std::min(static_cast<size_t>(n) + 1, a.size()));
-        altStatusErwartet_ = false;
-        antwortAuswerten(a, n);
-        ++v.SatzZaehler;
-        return;
-    }
-    if (v.Wiederholungen > 0) {
-        --v.Wiederholungen;
-        if (v.DatensatzWiederholen())
-            t_.Protokoll.Add("Abfrage wiederholt!");
-        t_.IdleTimer_System.arm(kAntwortZeit);
-        return;
-    }
-    altStatusErwartet_ = false;
-    v.SatzSoll = 0;
+    austausch_.schritt();
 }
 
 void Geraeteidentifikation::antwortAuswerten(const Rahmen& a, int laenge)
@@ -198,9 +171,7 @@ void Geraeteidentifikation::MesswertAlsStatus()
 {
     Datensatzverkehr& v = t_.Verkehr;
     // Another request may have taken over since: then the record is not ours.
-    if (!altStatusErwartet_ || !(v.AntwortHandler == kSchritt) ||
-        v.SendeDatensatz[Datensatz::PosTyp] != Satztyp::Messdaten ||
-        v.SendeDatensatz[Datensatz::PosDaten] != Messanforderung::Einzeln)
+    if (!altStatusErwartet_ || !austausch_.besitztLeitung())
         return;
     const size_t n = static_cast<size_t>(v.MesswertDatensatz[Datensatz::PosLaenge]) + 1;
     std::memcpy(v.AntwortDatensatz.data(), v.MesswertDatensatz.data(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/Austausch.h"
 #include "link/Datensatz.h"
 
 #include <array>
@@ -51,13 +52,13 @@ public:
     static std::string DspVersionText(const uint8_t* rahmen);
 
 private:
-    using Rahmen = std::array<uint8_t, Datensatz::AntwortGroesse>;
+    using Rahmen = Austausch::Rahmen;
 
-    void anfrageGesendet();
     void antwortAuswerten(const Rahmen& a, int laenge);
     void textAntwort(const Rahmen& a, int laenge);
 
     Terminal& t_;
+    Austausch austausch_;
     // qxrStatusReq asked an older device for a measurement record.
     bool altStatusErwartet_ = false;
 };

@@ -10,7 +10,6 @@ namespace qxr {
 
 namespace {
 
-constexpr int kAntwortZeit = 333;
 
 bool eintrag(uint8_t typ)
 {
@@ -26,9 +25,22 @@ std::string anzahlText(uint8_t anzahl)
 
 } // namespace
 
-Ereignisabfrage::Ereignisabfrage(Terminal& t) : t_(t)
+Ereignisabfrage::Ereignisabfrage(Terminal& t)
+    : t_(t),
+      austausch_(t.Verkehr, t.IdleTimer_EreignisAbfrage, kSchritt,
+                 {.vorher = [this] { t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite); },
+                  // A frame that is no entry carries no entry number: the
+                  // query waits on for its own answer.
+                  .uebergehen = [this] { return eintraegeAbfrage() && fremdeAntwort(); },
+                  .auswerten = [this](const Austausch::Rahmen& a,
+                                      int n) { antwortVerarbeiten(a, static_cast<size_t>(n)); },
+                  .wiederholt = "Ereignis-Abfrage wiederholt!",
+                  .aufgeben =
+                      [this] {
+                          beenden();
+                          t_.Msg_KeineAntwort();
+                      }})
 {
-    t_.IdleTimer_EreignisAbfrage.setOnTimer([this] { IdleTimer_EreignisAbfrageTimer(); });
 }
 
 void Ereignisabfrage::MenuItem_EreignlogStatusClick()
@@ -53,32 +65,18 @@ void Ereignisabfrage::MenuItem_EreignlogLoeschenClick()
 
 void Ereignisabfrage::anfragen(uint8_t typ, int16_t satzSoll)
 {
-    Datensatzverkehr& v = t_.Verkehr;
-    if (!v.DatensatzTx(static_cast<uint16_t>(satzSoll), kAnfrageLaenge, typ, Subcode::Keiner))
-        return;
-    v.IdleTimer_RxEnable();
-    v.AntwortHandler = {kSchritt, [this] { IdleTimer_EreignisAbfrageTimer(); }};
-    warten();
-}
-
-void Ereignisabfrage::warten()
-{
-    laeuft_ = true;
-    anfrage_ = t_.Verkehr.Anfragen;
-    t_.IdleTimer_EreignisAbfrage.arm(kAntwortZeit);
+    austausch_.senden(static_cast<uint16_t>(satzSoll), kAnfrageLaenge, typ, Subcode::Keiner);
 }
 
 void Ereignisabfrage::beenden()
 {
     t_.Verkehr.SatzSoll = 0;
-    laeuft_ = false;
+    austausch_.beenden();
 }
 
 bool Ereignisabfrage::Laeuft() const
 {
-    // Every request counts in Anfragen: a later one, even one that installs
-    // no step of its own, has taken over the send buffer and the line.
-    return laeuft_ && t_.Verkehr.Anfragen == anfrage_;
+    return austausch_.besitztLeitung();
 }
 
 bool Ereignisabfrage::eintraegeAbfrage() const
@@ -105,44 +103,13 @@ bool Ereignisabfrage::fremdeAntwort() const
 
 void Ereignisabfrage::IdleTimer_EreignisAbfrageTimer()
 {
-    Datensatzverkehr& v = t_.Verkehr;
-    if (!Laeuft()) {
-        // Ended, or another request took the line: its answers and its
-        // send buffer are not this query's.
-        t_.IdleTimer_EreignisAbfrage.stop();
-        laeuft_ = false;
-        return;
-    }
-    // A frame that is no entry carries no entry number: the query waits on
-    // for its own answer, the time-out running as it was.
-    if (eintraegeAbfrage() && fremdeAntwort()) {
-        v.AntwortLaenge();
-        return;
-    }
-
-    t_.IdleTimer_EreignisAbfrage.stop();
-    t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite);
-    const int n = v.AntwortLaenge();
-    if (v.AntwortVorhanden(n)) {
-        antwortVerarbeiten(static_cast<size_t>(n));
-        return;
-    }
-
-    if (v.Wiederholungen <= 0) {
-        beenden();
-        t_.Msg_KeineAntwort();
-        return;
-    }
-    --v.Wiederholungen;
-    if (v.DatensatzWiederholen())
-        t_.Protokoll.Add("Ereignis-Abfrage wiederholt!");
-    warten();
+    austausch_.schritt();
 }
 
-void Ereignisabfrage::antwortVerarbeiten(size_t laenge)
+void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t laenge)
 {
     Datensatzverkehr& v = t_.Verkehr;
-    const uint8_t* a = v.AntwortDatensatz.data();
+    const uint8_t* a = rahmen.data();
     const uint8_t typ = a[Datensatz::PosTyp];
     const uint8_t nummer = a[eintragAntwort::PosNummer];
     const uint8_t gesendet = v.SendeDatensatz[Datensatz::PosTyp];
@@ -180,9 +147,7 @@ void Ereignisabfrage::antwortVerarbeiten(size_t laenge)
                                                          : "Keine Ereigniseintraege vorhanden");
         return;
     }
-    if (v.DatensatzFolgeTx(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner))
-        warten();
-    else
+    if (!austausch_.folgeSenden(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner))
         beenden();
 }
 

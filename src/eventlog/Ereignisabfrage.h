@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Austausch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -37,17 +39,14 @@ public:
 
 private:
     void anfragen(uint8_t typ, int16_t satzSoll);
-    // The answer in AntwortDatensatz, L = laenge.
-    void antwortVerarbeiten(std::size_t laenge);
+    void antwortVerarbeiten(const Austausch::Rahmen& a, std::size_t laenge);
     // The frame waiting in the answer buffer answers no entries query.
     bool fremdeAntwort() const;
     bool eintraegeAbfrage() const;
     void beenden();
-    void warten();
 
     Terminal& t_;
-    bool laeuft_ = false;
-    uint32_t anfrage_ = 0; // Verkehr.Anfragen when this query last sent
+    Austausch austausch_;
 };
 
 } // namespace qxr

@@ -1,5 +1,7 @@
 #include "link/Datensatz.h"
 
+#include <algorithm>
+
 namespace qxr {
 
 uint8_t Pruefsumme(const uint8_t* rahmen)
@@ -22,6 +24,14 @@ bool PruefsummeGueltig(const uint8_t* rahmen, size_t vorhanden)
     for (size_t i = 1; i <= laenge; ++i)
         summe += rahmen[i];
     return (summe & 0xFF) == 0;
+}
+
+std::string TextAusRahmen(const uint8_t* rahmen, int laenge)
+{
+    const size_t bis = std::min(Antworttext::Anfang + Antworttext::Laenge, static_cast<size_t>(std::max(laenge, 0)) + 1);
+    return bis > Antworttext::Anfang
+               ? std::string(reinterpret_cast<const char*>(rahmen) + Antworttext::Anfang, bis - Antworttext::Anfang)
+               : std::string();
 }
 
 } // namespace qxr

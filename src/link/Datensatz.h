@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qxr {
@@ -113,6 +114,14 @@ inline constexpr std::string_view LetzteVersion = "01.66";
 inline constexpr size_t PosInit = 14;
 inline constexpr uint8_t InitErlaubt = 0x11;
 } // namespace AltStatus
+
+// The text of an answer (bytes 5..20) as received: only the bytes the
+// frame of L holds, since the buffer beyond them keeps an earlier frame.
+namespace Antworttext {
+inline constexpr size_t Anfang = 5;
+inline constexpr size_t Laenge = 16;
+} // namespace Antworttext
+std::string TextAusRahmen(const uint8_t* rahmen, int laenge);
 
 // Byte 2 that makes bytes 1..L of the frame sum to 0; L = frame[1].
 uint8_t Pruefsumme(const uint8_t* rahmen);

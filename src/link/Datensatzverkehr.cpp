@@ -1,6 +1,6 @@
 #include "link/Datensatzverkehr.h"
 
-#include "terminal/Terminal.h"
+#include "link/Leitung.h"
 
 #include <string>
 
@@ -10,9 +10,9 @@ namespace {
 constexpr int16_t kWiederholungen = 2;
 } // namespace
 
-Datensatzverkehr::Datensatzverkehr(Terminal& t) : t_(t)
+Datensatzverkehr::Datensatzverkehr(Leitung& l) : l_(l)
 {
-    t_.IdleTimer_Rx.setOnTimer([this] { IdleTimer_RxTimer(); });
+    l_.IdleTimer_Rx.setOnTimer([this] { IdleTimer_RxTimer(); });
 }
 
 Datensatzverkehr::~Datensatzverkehr()
@@ -31,9 +31,9 @@ void Datensatzverkehr::BuchhaltungNullen()
 
 bool Datensatzverkehr::PortBereit()
 {
-    if (t_.Port.PortOffen)
+    if (l_.Port.PortOffen)
         return true;
-    t_.Protokoll.Add("Port nicht geoeffnet !");
+    l_.Protokoll.Add("Port nicht geoeffnet !");
     return false;
 }
 
@@ -41,7 +41,7 @@ void Datensatzverkehr::wartendeVerwerfen()
 {
     // A late answer to an earlier request must not pass for the answer to
     // this one: clear the marker the read may have set.
-    t_.Port.PortLesen(AntwortDatensatz.data(), Datensatz::DirektLesenMax);
+    l_.Port.PortLesen(AntwortDatensatz.data(), Datensatz::DirektLesenMax);
     AntwortDatensatz[Datensatz::PosLaenge] = 0;
 }
 
@@ -62,13 +62,13 @@ bool Datensatzverkehr::senden()
     const size_t laenge = SendeDatensatz[Datensatz::PosLaenge];
     if (laenge > Datensatz::LaengeMaxSende)
         return false;
-    return t_.Port.PortSchreiben(SendeDatensatz.data(), laenge + 1);
+    return l_.Port.PortSchreiben(SendeDatensatz.data(), laenge + 1);
 }
 
 bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode)
 {
     if (!PortBereit()) {
-        t_.Msg_PortNichtGeoeffnet();
+        l_.Msg_PortNichtGeoeffnet();
         return false;
     }
     if (laenge > Datensatz::LaengeMaxSende)
@@ -85,14 +85,14 @@ bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t ty
     SatzSoll = static_cast<int16_t>(satzSoll);
     ++Anfragen;
     if (senden())
-        t_.Protokoll.Add("Daten gesendet");
+        l_.Protokoll.Add("Daten gesendet");
     return true;
 }
 
 bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode)
 {
     if (!PortBereit()) {
-        t_.Msg_PortNichtGeoeffnet();
+        l_.Msg_PortNichtGeoeffnet();
         return false;
     }
     if (SendeDatensatz[Datensatz::PosLaenge] > Datensatz::LaengeMaxSende)
@@ -105,7 +105,7 @@ bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode)
     Wiederholungen = kWiederholungen;
     ++Anfragen;
     if (senden())
-        t_.Protokoll.Add("Daten gesendet");
+        l_.Protokoll.Add("Daten gesendet");
     return true;
 }
 
@@ -117,12 +117,12 @@ bool Datensatzverkehr::DatensatzWiederholen()
 bool Datensatzverkehr::AntwortPruefen(int n)
 {
     if (n <= 0) {
-        t_.Protokoll.Add("Keine Antwort vom Geraet");
+        l_.Protokoll.Add("Keine Antwort vom Geraet");
         return false;
     }
     if (n >= Datensatz::LaengeMin && PruefsummeOk(AntwortDatensatz.data(), static_cast<size_t>(n)))
         return true;
-    t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Fehler in Datensatz");
+    FehlerInDatensatz(n);
     return false;
 }
 
@@ -136,14 +136,24 @@ uint8_t Datensatzverkehr::AntwortLaenge()
 bool Datensatzverkehr::AntwortVorhanden(int n)
 {
     if (n <= 0) {
-        t_.Protokoll.Add("Keine Antwort vom Geraet");
+        l_.Protokoll.Add("Keine Antwort vom Geraet");
         return false;
     }
     if (n < Datensatz::LaengeMin) {
-        t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Fehler in Datensatz");
+        FehlerInDatensatz(n);
         return false;
     }
     return true;
+}
+
+void Datensatzverkehr::FehlerInDatensatz(int n)
+{
+    l_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Fehler in Datensatz");
+}
+
+void Datensatzverkehr::Protokollieren(std::string_view zeile)
+{
+    l_.Protokoll.Add(zeile);
 }
 
 } // namespace qxr

@@ -10,7 +10,7 @@
 
 namespace qxr {
 
-class Terminal;
+class Leitung;
 
 // The state-machine step that consumes the next answer frame. Every request
 // installs its own; the name tells which one is installed.
@@ -29,7 +29,7 @@ struct Antwortschritt {
 // consumer.
 class Datensatzverkehr {
 public:
-    explicit Datensatzverkehr(Terminal& t);
+    explicit Datensatzverkehr(Leitung& l);
     ~Datensatzverkehr();
     Datensatzverkehr(const Datensatzverkehr&) = delete;
     Datensatzverkehr& operator=(const Datensatzverkehr&) = delete;
@@ -50,9 +50,8 @@ public:
     int16_t Wiederholungen = 0;
     int16_t SatzSoll = 0;   // answer records the request expects in all
     int16_t SatzZaehler = 0; // answer records handled since DatensatzTx
-    // Counts the requests started (DatensatzTx, DatensatzFolgeTx); an
-    // exchange that installs no step of its own notes it to see whether a
-    // later request has taken the line over.
+    // Counts the requests started (DatensatzTx, DatensatzFolgeTx): the
+    // exchange that sent the last one owns the line (Leitungsbesitz).
     uint32_t Anfragen = 0;
 
     // Zeroes the request bookkeeping.
@@ -72,6 +71,9 @@ public:
     bool AntwortPruefen(int n);
     uint8_t AntwortLaenge();
     bool AntwortVorhanden(int n);
+    // "n Bytes empfangen - Fehler in Datensatz".
+    void FehlerInDatensatz(int n);
+    void Protokollieren(std::string_view zeile);
 
     void IdleTimer_RxInit();
     void IdleTimer_RxEnable();
@@ -88,7 +90,7 @@ private:
     void rahmenVerteilen(int laenge);
     void antwortUebergeben(int laenge);
 
-    Terminal& t_;
+    Leitung& l_;
     Empfangswaechter* waechter_ = nullptr; // while armed
     bool schleifeLaeuft_ = false;
 };

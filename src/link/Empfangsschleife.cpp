@@ -1,5 +1,5 @@
 #include "link/Datensatzverkehr.h"
-#include "terminal/Terminal.h"
+#include "link/Leitung.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,13 +9,12 @@ namespace qxr {
 
 namespace {
 constexpr int kRxIntervall = 10;
-constexpr int kMesswertTimeOut = 333;
 } // namespace
 
 void Datensatzverkehr::IdleTimer_RxInit()
 {
-    t_.IdleTimer_Rx.stop();
-    t_.IdleTimer_Rx.setInterval(kRxIntervall);
+    l_.IdleTimer_Rx.stop();
+    l_.IdleTimer_Rx.setInterval(kRxIntervall);
     EmpfangsAnzahl = 0;
     EmpfangSynchron = false;
     WaechterStellen();
@@ -23,28 +22,28 @@ void Datensatzverkehr::IdleTimer_RxInit()
 
 void Datensatzverkehr::IdleTimer_RxEnable()
 {
-    if (!t_.IdleTimer_Rx.enabled()) {
+    if (!l_.IdleTimer_Rx.enabled()) {
         EmpfangsAnzahl = 0;
-        t_.IdleTimer_Rx.start();
+        l_.IdleTimer_Rx.start();
     }
     WaechterStellen();
 }
 
 void Datensatzverkehr::IdleTimer_RxDisable()
 {
-    t_.IdleTimer_Rx.stop();
+    l_.IdleTimer_Rx.stop();
     WaechterStellen();
 }
 
 void Datensatzverkehr::WaechterStellen()
 {
-    const SerialPort* port = t_.Port.PortHandle;
-    const bool soll = t_.IdleTimer_Rx.enabled() && t_.Port.PortOffen && port && !port->verloren();
+    const SerialPort* port = l_.Port.PortHandle;
+    const bool soll = l_.IdleTimer_Rx.enabled() && l_.Port.PortOffen && port && !port->verloren();
     if (soll == (waechter_ != nullptr))
         return;
     if (soll) {
-        waechter_ = &t_.empfangswaechter();
-        waechter_->an(*t_.Port.PortHandle, [this] { IdleTimer_RxTimer(); });
+        waechter_ = &l_.empfangswaechter();
+        waechter_->an(*l_.Port.PortHandle, [this] { IdleTimer_RxTimer(); });
     } else {
         waechter_->aus();
         waechter_ = nullptr;
@@ -55,9 +54,9 @@ void Datensatzverkehr::IdleTimer_RxTimer()
 {
     // A step that waits in a nested event loop must not let a second pass
     // cut the buffer under the first.
-    if (schleifeLaeuft_ || !t_.Port.PortOffen)
+    if (schleifeLaeuft_ || !l_.Port.PortOffen)
         return;
-    const int n = t_.Port.PortLesen(EmpfangsPuffer.data() + EmpfangsAnzahl,
+    const int n = l_.Port.PortLesen(EmpfangsPuffer.data() + EmpfangsAnzahl,
                                     EmpfangsPuffer.size() - static_cast<size_t>(EmpfangsAnzahl));
     if (n <= 0)
         return;
@@ -85,7 +84,7 @@ void Datensatzverkehr::IdleTimer_RxTimer()
         if (laenge > Datensatz::LaengeMaxEmpfang) {
             EmpfangsAnzahl = 0;
             EmpfangSynchron = false;
-            t_.Protokoll.Add("Datensatz zu lang!");
+            l_.Protokoll.Add("Datensatz zu lang!");
             break;
         }
         if (laenge >= EmpfangsAnzahl)
@@ -113,7 +112,7 @@ void Datensatzverkehr::rahmenVerteilen(int laenge)
     const uint8_t typ = laenge >= static_cast<int>(Datensatz::PosTyp) ? rahmen[Datensatz::PosTyp] : 0;
 
     if (!PruefsummeOk(rahmen, anzahl)) {
-        t_.Protokoll.Add("Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:" + std::to_string(typ));
+        l_.Protokoll.Add("Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:" + std::to_string(typ));
         return;
     }
     // Too short for a record: the step reports it.
@@ -126,12 +125,7 @@ void Datensatzverkehr::rahmenVerteilen(int laenge)
         return;
     case Satztyp::Messwert:
         std::memcpy(MesswertDatensatz.data(), rahmen, anzahl);
-        t_.Aufzeichnung.MesswertAufnahme();
-        if (t_.Aufzeichnung.AbrufLaeuft()) {
-            t_.IdleTimer_MesswertTimeOut.stop();
-            t_.IdleTimer_MesswertTimeOut.setInterval(kMesswertTimeOut);
-            t_.IdleTimer_MesswertTimeOut.start();
-        }
+        l_.nutzer().MesswertEmpfangen();
         return;
     default:
         antwortUebergeben(laenge);

@@ -1,6 +1,6 @@
 #include "link/Portzugriff.h"
 
-#include "terminal/Terminal.h"
+#include "link/Leitung.h"
 
 #include <algorithm>
 #include <string>
@@ -24,7 +24,7 @@ bool einzelnerLeitungsfehler(uint32_t flags)
 
 } // namespace
 
-Portzugriff::Portzugriff(Terminal& t) : t_(t) {}
+Portzugriff::Portzugriff(Leitung& l) : l_(l) {}
 
 void Portzugriff::Zuruecksetzen()
 {
@@ -53,14 +53,14 @@ uint8_t Portzugriff::PortNummerAusText(std::string_view text)
 
 bool Portzugriff::PortOeffnen(uint8_t n)
 {
-    SerialPort& port = t_.plattform().port();
-    geraet_ = t_.plattform().portDevice(n);
+    SerialPort& port = l_.plattform().port();
+    geraet_ = l_.plattform().portDevice(n);
     const bool ok = !geraet_.empty() && port.open(geraet_);
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
     if (!ok)
         geraet_.clear();
-    t_.Verkehr.WaechterStellen();
+    l_.Verkehr.WaechterStellen();
     return ok;
 }
 
@@ -85,7 +85,7 @@ int Portzugriff::PortLesen(uint8_t* puffer, size_t max)
     size_t wartend = 0;
     const uint32_t fehler = PortHandle->clearErrors(wartend);
     if (einzelnerLeitungsfehler(fehler)) {
-        t_.Protokoll.Add(" Fehler " + std::to_string(fehler));
+        l_.Protokoll.Add(" Fehler " + std::to_string(fehler));
         return 0;
     }
     const size_t anzahl = std::min(wartend, max);
@@ -102,8 +102,8 @@ void Portzugriff::verlustPruefen()
         return;
     // Once: the receive loop keeps ticking and would repeat it every 10 ms.
     verlustGemeldet_ = true;
-    t_.Protokoll.Add("COM" + std::to_string(PortNummer) + " Verbindung verloren");
-    t_.Verkehr.WaechterStellen();
+    l_.Protokoll.Add("COM" + std::to_string(PortNummer) + " Verbindung verloren");
+    l_.Verkehr.WaechterStellen();
 }
 
 void Portzugriff::PortSchliessen()
@@ -112,24 +112,24 @@ void Portzugriff::PortSchliessen()
         return;
     SerialPort* port = PortHandle;
     PortHandle = nullptr;
-    t_.Verkehr.WaechterStellen(); // before the descriptor goes
+    l_.Verkehr.WaechterStellen(); // before the descriptor goes
     port->close();
     geraet_.clear();
 }
 
 void Portzugriff::ComboBoxPortChange()
 {
-    t_.MenuInitFreigeben(false);
-    t_.Verkehr.IdleTimer_RxDisable();
+    l_.nutzer().MenuInitFreigeben(false);
+    l_.Verkehr.IdleTimer_RxDisable();
 
-    const std::string text = t_.ComboBoxPort.Text();
+    const std::string text = l_.ComboBoxPort.Text();
     const uint8_t n = PortNummerAusText(text);
     if (n == 0) {
         if (PortOffen)
             PortSchliessen();
         PortOffen = false;
         PortNummer = 0;
-        t_.Protokoll.Add(text);
+        l_.Protokoll.Add(text);
         return;
     }
     if (n == PortNummer)
@@ -141,20 +141,20 @@ void Portzugriff::ComboBoxPortChange()
     if (!PortOeffnen(n)) {
         PortOffen = false;
         PortNummer = 0;
-        t_.Protokoll.Add(text + " konnte nicht geoeffnet werden");
+        l_.Protokoll.Add(text + " konnte nicht geoeffnet werden");
         return;
     }
     PortKonfigurieren(Baudrate); // a refusal leaves the port usable as it is
     PortOffen = true;
-    t_.Verkehr.SatzSoll = 0;
-    t_.Verkehr.SatzZaehler = 0;
-    t_.Protokoll.Add(text + " geoeffnet");
+    l_.Verkehr.SatzSoll = 0;
+    l_.Verkehr.SatzZaehler = 0;
+    l_.Protokoll.Add(text + " geoeffnet");
     VerbindungspruefungStarten();
 }
 
 void Portzugriff::VerbindungspruefungStarten()
 {
-    t_.Verbindung.Starten();
+    l_.Verbindung.Starten();
 }
 
 } // namespace qxr

@@ -8,14 +8,14 @@
 namespace qxr {
 
 class SerialPort;
-class Terminal;
+class Leitung;
 
 // The one serial port the terminal drives: choosing it in the port box,
 // opening, configuring, writing, reading and closing. Knows nothing of
 // frames.
 class Portzugriff {
 public:
-    explicit Portzugriff(Terminal& t);
+    explicit Portzugriff(Leitung& l);
     Portzugriff(const Portzugriff&) = delete;
     Portzugriff& operator=(const Portzugriff&) = delete;
 
@@ -53,7 +53,7 @@ public:
 private:
     void verlustPruefen();
 
-    Terminal& t_;
+    Leitung& l_;
     std::string geraet_;
     bool verlustGemeldet_ = false;
 };

@@ -1,6 +1,6 @@
 #include "link/Schnittstellensuche.h"
 
-#include "terminal/Terminal.h"
+#include "link/Leitung.h"
 
 #include <cctype>
 #include <string>
@@ -24,23 +24,23 @@ std::string klein(std::string s)
 
 } // namespace
 
-Schnittstellensuche::Schnittstellensuche(Terminal& t) : t_(t) {}
+Schnittstellensuche::Schnittstellensuche(Leitung& l) : l_(l) {}
 
 void Schnittstellensuche::SchnittstellenSuche()
 {
     OsVersion v;
-    if (!t_.plattform().osVersion(v)) {
-        t_.Protokoll.Add("OS Unknown");
-        t_.Protokoll.Add("");
+    if (!l_.plattform().osVersion(v)) {
+        l_.Protokoll.Add("OS Unknown");
+        l_.Protokoll.Add("");
         return;
     }
-    t_.Protokoll.Add("OS:" + std::to_string(v.major) + ":" + std::to_string(v.minor) + ":" +
+    l_.Protokoll.Add("OS:" + std::to_string(v.major) + ":" + std::to_string(v.minor) + ":" +
                      std::to_string(v.build) + ":" + std::to_string(v.platformId) + ":" +
                      v.servicePack.substr(0, v.servicePack.find('\0')).substr(0, 128));
-    t_.Protokoll.Add("");
+    l_.Protokoll.Add("");
 
-    registry_ = &t_.plattform().registry();
-    if (t_.plattform().deviceMapOnly() || v.major > 4 || (v.major == 4 && v.minor == 0))
+    registry_ = &l_.plattform().registry();
+    if (l_.plattform().deviceMapOnly() || v.major > 4 || (v.major == 4 && v.minor == 0))
         SchnittstellenSucheNT();
     else if (v.major == 4)
         SchnittstellenSuche9x(std::string(kEnum));
@@ -50,64 +50,64 @@ void Schnittstellensuche::SchnittstellenSuche()
 
 void Schnittstellensuche::SchnittstellenSucheNT()
 {
-    const Registry& reg = registry_ ? *registry_ : t_.plattform().registry();
+    const Registry& reg = registry_ ? *registry_ : l_.plattform().registry();
     if (!reg.openKey(kGeraetetabelle)) {
-        t_.Protokoll.Add("13:NotOpenKey:Hardware");
+        l_.Protokoll.Add("13:NotOpenKey:Hardware");
         return;
     }
     for (const std::string& wert : reg.valueNames(kGeraetetabelle)) {
         const auto name = reg.readString(kGeraetetabelle, wert);
         if (!name) {
-            t_.Protokoll.Add("12:PortnameNotString:" + wert);
+            l_.Protokoll.Add("12:PortnameNotString:" + wert);
             continue;
         }
-        t_.Protokoll.Add("10:PortnameFound:" + *name);
-        if (!t_.ComboBoxPort.Contains(*name) && PortVerfuegbar(*name)) {
-            t_.Protokoll.Add("11:PortnameOK: " + *name);
+        l_.Protokoll.Add("10:PortnameFound:" + *name);
+        if (!l_.ComboBoxPort.Contains(*name) && PortVerfuegbar(*name)) {
+            l_.Protokoll.Add("11:PortnameOK: " + *name);
             aufnehmen(*name);
         } else {
-            t_.Protokoll.Add("12:nicht verfuegbar: " + *name);
+            l_.Protokoll.Add("12:nicht verfuegbar: " + *name);
         }
-        t_.Protokoll.Add("");
+        l_.Protokoll.Add("");
     }
 }
 
 void Schnittstellensuche::SchnittstellenSuche9x(const std::string& key)
 {
-    const Registry& reg = registry_ ? *registry_ : t_.plattform().registry();
+    const Registry& reg = registry_ ? *registry_ : l_.plattform().registry();
     if (!reg.openKey(key)) {
-        t_.Protokoll.Add("01:NotOpenKey:" + key);
+        l_.Protokoll.Add("01:NotOpenKey:" + key);
         return;
     }
     const auto klasse = reg.readString(key, "class");
     if (klasse && (klein(*klasse) == "ports" || klein(*klasse) == "modem")) {
-        t_.Protokoll.Add("02:KeyClassFound" + key);
+        l_.Protokoll.Add("02:KeyClassFound" + key);
         const auto treiber = reg.readString(key, "driver");
         const auto port = reg.readString(key, "portname");
         if (treiber && port) {
             const std::string& d = *treiber;
             const std::string& p = *port;
-            t_.Protokoll.Add("03:Portnamedriver:" + d + ":" + p);
-            t_.Protokoll.Add(p.empty() ? "05:KeyPortnameNotFound:" : "04:KeyPortnameFound:");
+            l_.Protokoll.Add("03:Portnamedriver:" + d + ":" + p);
+            l_.Protokoll.Add(p.empty() ? "05:KeyPortnameNotFound:" : "04:KeyPortnameFound:");
             const std::string treiberKey = std::string(kKlassen) + d;
             if (!reg.openKey(treiberKey)) {
-                t_.Protokoll.Add("08:ClassDriverKeyNotFound:" + d);
+                l_.Protokoll.Add("08:ClassDriverKeyNotFound:" + d);
             } else {
-                t_.Protokoll.Add("06:ClassDriverKeyFound");
+                l_.Protokoll.Add("06:ClassDriverKeyFound");
                 const auto unterklasse = reg.readBinary(treiberKey, "PortSubClass");
                 if (unterklasse && unterklasse->size() == 1 &&
                     ((*unterklasse)[0] == kPortSubClassSeriell || (*unterklasse)[0] == kPortSubClassModem)) {
-                    t_.Protokoll.Add("07:PortnameFound:" + p);
-                    if (!t_.ComboBoxPort.Contains(p) && PortVerfuegbar(p)) {
-                        t_.Protokoll.Add("07:PortnameOK:" + p);
+                    l_.Protokoll.Add("07:PortnameFound:" + p);
+                    if (!l_.ComboBoxPort.Contains(p) && PortVerfuegbar(p)) {
+                        l_.Protokoll.Add("07:PortnameOK:" + p);
                         aufnehmen(p);
                     } else {
-                        t_.Protokoll.Add("12:nicht verfuegbar: " + p);
+                        l_.Protokoll.Add("12:nicht verfuegbar: " + p);
                     }
                 }
             }
         } else {
-            t_.Protokoll.Add("09:DriverAndPortnameNotFound");
+            l_.Protokoll.Add("09:DriverAndPortnameNotFound");
         }
     }
     for (const std::string& unter : reg.subKeyNames(key))
@@ -122,10 +122,10 @@ bool Schnittstellensuche::PortVerfuegbar(std::string_view name)
 
 bool Schnittstellensuche::PortPruefen(uint8_t n)
 {
-    const std::string geraet = t_.plattform().portDevice(n);
+    const std::string geraet = l_.plattform().portDevice(n);
     if (geraet.empty())
         return false;
-    auto probe = t_.plattform().newPort();
+    auto probe = l_.plattform().newPort();
     const bool ok = probe->open(geraet);
     probe->close();
     return ok;
@@ -133,9 +133,9 @@ bool Schnittstellensuche::PortPruefen(uint8_t n)
 
 void Schnittstellensuche::aufnehmen(const std::string& name)
 {
-    t_.ComboBoxPort.Add(name);
-    const int index = static_cast<int>(t_.ComboBoxPort.Items().size()) - 1;
-    t_.ComboBoxPort.SetHinweis(index, t_.plattform().portDevice(Portzugriff::PortNummerAusText(name)));
+    l_.ComboBoxPort.Add(name);
+    const int index = static_cast<int>(l_.ComboBoxPort.Items().size()) - 1;
+    l_.ComboBoxPort.SetHinweis(index, l_.plattform().portDevice(Portzugriff::PortNummerAusText(name)));
 }
 
 } // namespace qxr

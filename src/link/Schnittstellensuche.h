@@ -7,14 +7,14 @@
 namespace qxr {
 
 class Registry;
-class Terminal;
+class Leitung;
 
 // Fills the port box with the serial ports that exist and can be opened,
 // and traces in the protocol log, line by numbered line, why a port is
 // offered or not.
 class Schnittstellensuche {
 public:
-    explicit Schnittstellensuche(Terminal& t);
+    explicit Schnittstellensuche(Leitung& l);
     Schnittstellensuche(const Schnittstellensuche&) = delete;
     Schnittstellensuche& operator=(const Schnittstellensuche&) = delete;
 
@@ -29,7 +29,7 @@ public:
 private:
     void aufnehmen(const std::string& name);
 
-    Terminal& t_;
+    Leitung& l_;
     const Registry* registry_ = nullptr; // during a search
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "link/Austausch.h"
+
 #include <cstdint>
 
 namespace qxr {
 
-class Terminal;
+class Leitung;
 
 // The check that runs once a port has been chosen: does an inverter answer
 // on it, and is it the one whose identification is held? Its two steps read
@@ -12,7 +14,7 @@ class Terminal;
 // loop stays stopped meanwhile.
 class Verbindungspruefung {
 public:
-    explicit Verbindungspruefung(Terminal& t);
+    explicit Verbindungspruefung(Leitung& l);
     Verbindungspruefung(const Verbindungspruefung&) = delete;
     Verbindungspruefung& operator=(const Verbindungspruefung&) = delete;
 
@@ -28,11 +30,8 @@ private:
     // holds no usable answer (logged).
     bool antwortLesen();
 
-    // True while the request in the send buffer is still the check's own.
-    bool eigeneAnfrage() const;
-
-    Terminal& t_;
-    uint32_t anfrage_ = 0; // the check's request, as Verkehr.Anfragen counted it
+    Leitung& l_;
+    Leitungsbesitz besitz_;
 };
 
 } // namespace qxr

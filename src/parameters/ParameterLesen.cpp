@@ -8,7 +8,6 @@ namespace qxr {
 
 namespace {
 
-constexpr int kAntwortZeit = 333;
 constexpr int16_t kWiederholungen = 2;
 constexpr int kSeiteParameter = 1;
 
@@ -24,25 +23,26 @@ std::string_view zeichen(const uint8_t* rahmen, size_t pos, size_t anzahl)
 
 } // namespace
 
-ParameterLesen::ParameterLesen(Terminal& terminal) : t_(terminal)
+ParameterLesen::ParameterLesen(Terminal& terminal)
+    : t_(terminal),
+      austausch_(terminal.Verkehr, terminal.IdleTimer_ParameterRx, kSchritt,
+                 {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteParameter); },
+                  // The fields stand at fixed places: a shorter frame would
+                  // fill the row with what an earlier frame left in the buffer.
+                  .mindestLaenge = parAntwort::LaengeMin,
+                  .auswerten = [this](const Austausch::Rahmen&, int n) { antwortNehmen(n); },
+                  .wiederholt = "Daten gesendet",
+                  .aufgeben =
+                      [this] {
+                          t_.Verkehr.SatzSoll = 0;
+                          t_.Msg_KeineAntwort();
+                      }})
 {
-    t_.IdleTimer_ParameterRx.setOnTimer([this] { IdleTimer_ParameterRxTimer(); });
 }
 
 bool ParameterLesen::Laeuft() const
 {
-    // The end of the read sets SatzSoll to 0; a later request takes over the
-    // send buffer, the step and the bookkeeping, which ends it without a word.
-    const Datensatzverkehr& v = t_.Verkehr;
-    return v.AntwortHandler == kSchritt && v.SatzSoll == par::kAnzahl &&
-           v.SendeDatensatz[Datensatz::PosTyp] == Satztyp::ParameterLesen;
-}
-
-void ParameterLesen::schrittEinsetzen()
-{
-    t_.Verkehr.IdleTimer_RxEnable();
-    t_.Verkehr.AntwortHandler = {kSchritt, [this] { IdleTimer_ParameterRxTimer(); }};
-    t_.IdleTimer_ParameterRx.arm(kAntwortZeit);
+    return austausch_.besitztLeitung();
 }
 
 void ParameterLesen::MenuItem_ParRxAlClick()
@@ -50,59 +50,36 @@ void ParameterLesen::MenuItem_ParRxAlClick()
     Datensatzverkehr& v = t_.Verkehr;
     v.SendeDatensatz[Datensatz::PosDaten] = 0;
     v.SendeDatensatz[Datensatz::PosDaten + 1] = 0;
-    if (!v.DatensatzTx(par::kAnzahl, kAnfrageLaenge, Satztyp::ParameterLesen, Subcode::Keiner))
+    if (!austausch_.senden(par::kAnzahl, kAnfrageLaenge, Satztyp::ParameterLesen, Subcode::Keiner))
         return;
-    schrittEinsetzen();
     t_.ProzessMsgIni("Parameter laden");
 }
 
 void ParameterLesen::IdleTimer_ParameterRxTimer()
 {
-    t_.IdleTimer_ParameterRx.stop();
     // Answers that come after the read has ended, or that belong to the
     // request that replaced it, are not parameters of this read.
-    if (!Laeuft())
-        return;
-    t_.TabControl1ChangeAuto(kSeiteParameter);
+    austausch_.schritt();
+}
 
+void ParameterLesen::antwortNehmen(int n)
+{
     Datensatzverkehr& v = t_.Verkehr;
-    const int n = v.AntwortLaenge();
-    bool brauchbar = v.AntwortVorhanden(n);
-    // The fields stand at fixed places: a shorter frame would fill the row
-    // with what an earlier frame left in the buffer.
-    if (brauchbar && n < parAntwort::LaengeMin) {
-        t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Fehler in Datensatz");
-        brauchbar = false;
-    }
-
-    if (brauchbar) {
-        t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Pruefsumme OK");
-        ParameterSpeichern();
-        ++v.SatzZaehler;
-        if (v.SatzZaehler < v.SatzSoll) {
-            v.SendeDatensatz[Datensatz::PosDaten] = static_cast<uint8_t>(v.SatzZaehler);
-            v.PruefsummeSetzen();
-            v.Wiederholungen = kWiederholungen;
-            v.DatensatzWiederholen(); // the next number; not logged
-            schrittEinsetzen();
-            t_.ProzessMsgAkt(v.SatzZaehler);
-        } else {
-            v.SatzSoll = 0;
-            t_.Parameter.ParameterChangedOff();
-            t_.Meldung("Info", "Parametersatz geladen");
-        }
-        return;
-    }
-
-    if (v.Wiederholungen <= 0) {
+    t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Pruefsumme OK");
+    ParameterSpeichern();
+    ++v.SatzZaehler;
+    if (v.SatzZaehler < v.SatzSoll) {
+        v.SendeDatensatz[Datensatz::PosDaten] = static_cast<uint8_t>(v.SatzZaehler);
+        v.PruefsummeSetzen();
+        v.Wiederholungen = kWiederholungen;
+        v.DatensatzWiederholen(); // the next number; not logged
+        austausch_.warten();
+        t_.ProzessMsgAkt(v.SatzZaehler);
+    } else {
         v.SatzSoll = 0;
-        t_.Msg_KeineAntwort();
-        return;
+        t_.Parameter.ParameterChangedOff();
+        t_.Meldung("Info", "Parametersatz geladen");
     }
-    --v.Wiederholungen;
-    if (v.DatensatzWiederholen())
-        t_.Protokoll.Add("Daten gesendet");
-    schrittEinsetzen();
 }
 
 bool ParameterLesen::ParameterSpeichern()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Austausch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,9 +52,10 @@ public:
     bool Laeuft() const;
 
 private:
-    void schrittEinsetzen();
+    void antwortNehmen(int n);
 
     Terminal& t_;
+    Austausch austausch_;
 };
 
 } // namespace qxr

@@ -8,7 +8,6 @@ namespace qxr {
 
 namespace {
 
-constexpr int kAntwortZeit = 333;
 constexpr int16_t kWiederholungen = 2;
 constexpr uint16_t kSatzAttribut = 0; // a set write sends no attribute
 
@@ -25,10 +24,30 @@ uint16_t wortAn(const uint8_t* puffer, size_t pos)
 
 } // namespace
 
-ParameterSenden::ParameterSenden(Terminal& terminal) : t_(terminal)
+ParameterSenden::ParameterSenden(Terminal& terminal)
+    : t_(terminal),
+      satz_(terminal.Verkehr, terminal.IdleTimer_ParametersatzTx, kSatzSchritt,
+            {.auswerten = [this](const Austausch::Rahmen&, int) { satzAntwort(); },
+             .wiederholt = "Daten gesendet",
+             .aufgeben =
+                 [this] {
+                     t_.Verkehr.SatzSoll = 0;
+                     t_.Msg_KeineAntwort();
+                 }}),
+      einzel_(terminal.Verkehr, terminal.IdleTimer_ParameterChanged, kEinzelSchritt,
+              {.auswerten =
+                   [this](const Austausch::Rahmen&, int) {
+                       t_.Protokoll.Add("Parameter abgespeichert");
+                       markeLoeschen();
+                       t_.Verkehr.SatzSoll = 0;
+                   },
+               .wiederholt = {},
+               .aufgeben =
+                   [this] {
+                       t_.Msg_KeineAntwort();
+                       t_.Verkehr.SatzSoll = 0;
+                   }})
 {
-    t_.IdleTimer_ParametersatzTx.setOnTimer([this] { IdleTimer_ParametersatzTxTimer(); });
-    t_.IdleTimer_ParameterChanged.setOnTimer([this] { IdleTimer_ParameterChangedTimer(); });
 }
 
 bool ParameterSenden::zuSenden(int zeile, uint16_t& wert) const
@@ -54,21 +73,6 @@ void ParameterSenden::zeileAnkuendigen(int position, uint16_t wert)
                      " Val: " + std::to_string(wert));
 }
 
-void ParameterSenden::satzSchrittEinsetzen()
-{
-    t_.Verkehr.IdleTimer_RxEnable();
-    t_.Verkehr.AntwortHandler = {kSatzSchritt, [this] { IdleTimer_ParametersatzTxTimer(); }};
-    t_.IdleTimer_ParametersatzTx.arm(kAntwortZeit);
-}
-
-bool ParameterSenden::satzLaeuft() const
-{
-    // The end sets SatzSoll to 0; another request takes over the step and
-    // the bookkeeping. Either way an answer is no longer this write's.
-    const Datensatzverkehr& v = t_.Verkehr;
-    return v.AntwortHandler == kSatzSchritt && v.SatzSoll == parSchreiben::SatzZeilen;
-}
-
 void ParameterSenden::markeLoeschen()
 {
     const int n = wortAn(t_.Verkehr.SendeDatensatz.data(), parSchreiben::PosNummer);
@@ -91,10 +95,9 @@ void ParameterSenden::ParameterSatzTx(char zeichen)
             continue;
         zeileAnkuendigen(i, w);
         anfrageFuellen(i, kSatzAttribut, w);
-        v.DatensatzTx(parSchreiben::SatzZeilen, parSchreiben::Laenge, Satztyp::ParameterSchreiben,
-                      Subcode::Keiner);
-        v.SatzZaehler = static_cast<int16_t>(i);
-        satzSchrittEinsetzen();
+        if (satz_.senden(parSchreiben::SatzZeilen, parSchreiben::Laenge, Satztyp::ParameterSchreiben,
+                         Subcode::Keiner))
+            v.SatzZaehler = static_cast<int16_t>(i);
         return;
     }
     t_.Protokoll.Add("Keine markierten Parameter enthalten!");
@@ -112,53 +115,40 @@ void ParameterSenden::satzBeenden()
 
 void ParameterSenden::IdleTimer_ParametersatzTxTimer()
 {
-    t_.IdleTimer_ParametersatzTx.stop();
-    if (!satzLaeuft())
-        return;
+    satz_.schritt();
+}
 
+void ParameterSenden::satzAntwort()
+{
     Datensatzverkehr& v = t_.Verkehr;
-    const int n = v.AntwortLaenge();
-    if (v.AntwortVorhanden(n)) {
-        t_.Protokoll.Add("  OK von Umrichter");
-        markeLoeschen();
+    t_.Protokoll.Add("  OK von Umrichter");
+    markeLoeschen();
+    ++v.SatzZaehler;
+    if (v.SatzZaehler >= v.SatzSoll) {
+        t_.Parameter.ParameterChangedOff();
+        satzBeenden();
+        return;
+    }
+    uint16_t w = 0;
+    while (v.SatzZaehler < v.SatzSoll && v.SatzZaehler < parSchreiben::SatzZeilen) {
+        if (zuSenden(v.SatzZaehler + 1, w))
+            break;
         ++v.SatzZaehler;
-        if (v.SatzZaehler >= v.SatzSoll) {
-            t_.Parameter.ParameterChangedOff();
-            satzBeenden();
-            return;
-        }
-        uint16_t w = 0;
-        while (v.SatzZaehler < v.SatzSoll && v.SatzZaehler < parSchreiben::SatzZeilen) {
-            if (zuSenden(v.SatzZaehler + 1, w))
-                break;
-            ++v.SatzZaehler;
-        }
-        if (v.SatzZaehler >= v.SatzSoll || v.SatzZaehler >= parSchreiben::SatzZeilen) {
-            satzBeenden();
-            return;
-        }
-        zeileAnkuendigen(v.SatzZaehler, w);
-        t_.ProzessMsgAkt(v.SatzZaehler);
-        anfrageFuellen(v.SatzZaehler, kSatzAttribut, w);
-        v.PruefsummeSetzen();
-        v.Wiederholungen = kWiederholungen;
-        if (t_.Port.PortSchreiben(v.SendeDatensatz.data(), parSchreiben::Laenge + 1u)) {
-            t_.Protokoll.Add("  Daten uebertragen");
-            satzSchrittEinsetzen();
-        }
+    }
+    if (v.SatzZaehler >= v.SatzSoll || v.SatzZaehler >= parSchreiben::SatzZeilen) {
+        satzBeenden();
         return;
     }
-
-    if (v.Wiederholungen < 1) {
-        v.SatzSoll = 0;
-        t_.Msg_KeineAntwort();
-        return;
-    }
-    --v.Wiederholungen;
-    if (v.DatensatzWiederholen()) {
-        t_.Protokoll.Add("Daten gesendet");
-        satzSchrittEinsetzen();
-    }
+    zeileAnkuendigen(v.SatzZaehler, w);
+    t_.ProzessMsgAkt(v.SatzZaehler);
+    anfrageFuellen(v.SatzZaehler, kSatzAttribut, w);
+    v.PruefsummeSetzen();
+    v.Wiederholungen = kWiederholungen;
+    // The next row as a repetition of the same request: the write keeps
+    // the line. A refused write is repeated by the time-out like a lost one.
+    if (v.DatensatzWiederholen())
+        t_.Protokoll.Add("  Daten uebertragen");
+    satz_.warten();
 }
 
 void ParameterSenden::ParameterUebetragen(int n, uint16_t attribut, uint16_t wert)
@@ -175,42 +165,12 @@ void ParameterSenden::ParameterUebetragen(int n, uint16_t attribut, uint16_t wer
         p.StringGrid_Par.SetCells(par::kMarke, n + 1, par::kMarkiert);
         return;
     }
-    if (v.DatensatzTx(0, parSchreiben::Laenge, Satztyp::ParameterSchreiben, Subcode::Keiner)) {
-        v.IdleTimer_RxEnable();
-        v.AntwortHandler = {kEinzelSchritt, [this] { IdleTimer_ParameterChangedTimer(); }};
-        t_.IdleTimer_ParameterChanged.arm(kAntwortZeit);
-    }
+    einzel_.senden(0, parSchreiben::Laenge, Satztyp::ParameterSchreiben, Subcode::Keiner);
 }
 
 void ParameterSenden::IdleTimer_ParameterChangedTimer()
 {
-    // The timer runs from the write until its end. Once it has ended, or
-    // another request has taken over, answers and retries are not its own.
-    Datensatzverkehr& v = t_.Verkehr;
-    if (!(v.AntwortHandler == kEinzelSchritt) || !t_.IdleTimer_ParameterChanged.enabled()) {
-        t_.IdleTimer_ParameterChanged.stop();
-        return;
-    }
-    const int n = v.AntwortLaenge();
-    if (v.AntwortVorhanden(n)) {
-        t_.IdleTimer_ParameterChanged.stop();
-        t_.Protokoll.Add("Parameter abgespeichert");
-        markeLoeschen();
-        v.SatzSoll = 0;
-        return;
-    }
-    if (v.Wiederholungen > 0) {
-        --v.Wiederholungen;
-        if (v.DatensatzWiederholen()) {
-            v.IdleTimer_RxEnable();
-            v.AntwortHandler = {kEinzelSchritt, [this] { IdleTimer_ParameterChangedTimer(); }};
-            t_.IdleTimer_ParameterChanged.start();
-        }
-        return;
-    }
-    t_.IdleTimer_ParameterChanged.stop();
-    t_.Msg_KeineAntwort();
-    v.SatzSoll = 0;
+    einzel_.schritt();
 }
 
 } // namespace qxr

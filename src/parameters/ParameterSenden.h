@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Austausch.h"
+
 #include "link/Datensatz.h"
 
 #include <cstddef>
@@ -47,12 +49,13 @@ private:
     bool zuSenden(int zeile, uint16_t& wert) const;
     void anfrageFuellen(int n, uint16_t attribut, uint16_t wert);
     void zeileAnkuendigen(int position, uint16_t wert);
-    void satzSchrittEinsetzen();
     void satzBeenden();
-    bool satzLaeuft() const;
+    void satzAntwort();
     void markeLoeschen();
 
     Terminal& t_;
+    Austausch satz_;   // the set or the marked rows
+    Austausch einzel_; // the value just edited
 };
 
 } // namespace qxr

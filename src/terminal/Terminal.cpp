@@ -7,9 +7,14 @@
 namespace qxr {
 
 Terminal::Terminal(Umgebung& umgebung)
-    : IdleTimer_Rx(umgebung.scheduler, "IdleTimer_Rx"),
-      IdleTimer_Ack(umgebung.scheduler, "IdleTimer_Ack"),
-      IdleTimer_AckNrChk(umgebung.scheduler, "IdleTimer_AckNrChk"),
+    : Link({umgebung.scheduler, umgebung.plattform, umgebung.empfangswaechter, Protokoll, ComboBoxPort, *this}),
+      Port(Link.Port),
+      Verkehr(Link.Verkehr),
+      Suche(Link.Suche),
+      Verbindung(Link.Verbindung),
+      IdleTimer_Rx(Link.IdleTimer_Rx),
+      IdleTimer_Ack(Link.IdleTimer_Ack),
+      IdleTimer_AckNrChk(Link.IdleTimer_AckNrChk),
       IdleTimer_System(umgebung.scheduler, "IdleTimer_System"),
       IdleTimer_EEPROM(umgebung.scheduler, "IdleTimer_EEPROM"),
       IdleTimer_ParameterRx(umgebung.scheduler, "IdleTimer_ParameterRx"),
@@ -17,10 +22,6 @@ Terminal::Terminal(Umgebung& umgebung)
       IdleTimer_ParameterChanged(umgebung.scheduler, "IdleTimer_ParameterChanged"),
       IdleTimer_EreignisAbfrage(umgebung.scheduler, "IdleTimer_EreignisAbfrage"),
       IdleTimer_MesswertTimeOut(umgebung.scheduler, "IdleTimer_MesswertTimeOut"),
-      Port(*this),
-      Verkehr(*this),
-      Suche(*this),
-      Verbindung(*this),
       Identifikation(*this),
       Aufzeichnung(*this),
       umgebung_(umgebung)
@@ -89,12 +90,37 @@ void Terminal::Meldung(std::string_view titel, std::string_view text)
 
 void Terminal::Msg_PortNichtGeoeffnet()
 {
-    Meldung("Fehler", "Port nicht geoeffnet!");
+    Link.Msg_PortNichtGeoeffnet();
 }
 
 void Terminal::Msg_KeineAntwort()
 {
-    Meldung("Fehler", "Keine Antwort vom Umrichter");
+    Link.Msg_KeineAntwort();
+}
+
+void Terminal::MesswertEmpfangen()
+{
+    Aufzeichnung.MesswertAufnahme();
+    // The stored recording ends when its records stop coming.
+    if (Aufzeichnung.AbrufLaeuft()) {
+        IdleTimer_MesswertTimeOut.stop();
+        IdleTimer_MesswertTimeOut.arm(333);
+    }
+}
+
+const std::string& Terminal::GehalteneGeraeteNr() const
+{
+    return Geraetedaten.GeraeteNr();
+}
+
+void Terminal::Identifizieren()
+{
+    Identifikation.SystemDatenAbfrage();
+}
+
+void Terminal::StatusAbfragen()
+{
+    Identifikation.qxrStatusReq();
 }
 
 void Terminal::ProzessMsgIni(std::string_view titel)

@@ -7,10 +7,7 @@
 #include "eventlog/Ereignisabfrage.h"
 #include "eventlog/Ereignisanzeige.h"
 #include "eventlog/Ereignisdatei.h"
-#include "link/Datensatzverkehr.h"
-#include "link/Portzugriff.h"
-#include "link/Schnittstellensuche.h"
-#include "link/Verbindungspruefung.h"
+#include "link/Leitung.h"
 #include "measurement/Fahrtaufzeichnung.h"
 #include "measurement/Fahrtdatei.h"
 #include "measurement/Messwertanzeige.h"
@@ -38,7 +35,7 @@ inline constexpr std::string_view kBedienprogrammVersion = "V01.26";
 // The terminal's core: the state the main window owns and every handler the
 // menu and the pages reach. It holds no widget; the Qt window shows its
 // stores and forwards user actions to the handlers named after them.
-class Terminal {
+class Terminal : private Leitungsnutzer {
 public:
     explicit Terminal(Umgebung& umgebung);
     ~Terminal();
@@ -51,13 +48,13 @@ public:
     void FormClose();
 
     // Shared surfaces -------------------------------------------------------
-    void Meldung(std::string_view titel, std::string_view text);
+    void Meldung(std::string_view titel, std::string_view text) override;
     void Msg_PortNichtGeoeffnet();
     void Msg_KeineAntwort();
     void ProzessMsgIni(std::string_view titel);
     void ProzessMsgAkt(int position);
     void TabControl1ChangeAuto(int seite);
-    void MenuInitFreigeben(bool frei);
+    void MenuInitFreigeben(bool frei) override;
     void SetCaption(std::string_view text);
     int TabIndex() const;
     // Shows TForm3 (memo EreignisDekodiert) with this caption.
@@ -87,10 +84,17 @@ public:
 
     ComboBox ComboBoxPort;
 
-    // Idle timers of the main window.
-    IdleTimer IdleTimer_Rx;
-    IdleTimer IdleTimer_Ack;
-    IdleTimer IdleTimer_AckNrChk;
+    // The serial link, and its parts by the names the features use.
+    Leitung Link;
+    Portzugriff& Port;               // port state and access, port box handler
+    Datensatzverkehr& Verkehr;       // records, request bookkeeping, receive loop
+    Schnittstellensuche& Suche;      // ports offered in the port box
+    Verbindungspruefung& Verbindung; // does an inverter answer on the chosen port
+
+    // Idle timers of the main window (the link's three among them).
+    IdleTimer& IdleTimer_Rx;
+    IdleTimer& IdleTimer_Ack;
+    IdleTimer& IdleTimer_AckNrChk;
     IdleTimer IdleTimer_System;
     IdleTimer IdleTimer_EEPROM;
     IdleTimer IdleTimer_ParameterRx;
@@ -100,11 +104,6 @@ public:
     IdleTimer IdleTimer_MesswertTimeOut;
 
     // Subsystem modules -----------------------------------------------------
-    // link:
-    Portzugriff Port;          // port state and access, port box handler
-    Datensatzverkehr Verkehr;  // records, request bookkeeping, receive loop
-    Schnittstellensuche Suche; // ports offered in the port box
-    Verbindungspruefung Verbindung; // does an inverter answer on the chosen port
     // device:
     Geraetetexte Geraetedaten; // who the connected inverter is
     Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
@@ -179,6 +178,12 @@ public:
 
 private:
     void alleTimerAus();
+
+    // What the link asks of the terminal.
+    void MesswertEmpfangen() override;
+    const std::string& GehalteneGeraeteNr() const override;
+    void Identifizieren() override;
+    void StatusAbfragen() override;
 
     Umgebung& umgebung_;
 };

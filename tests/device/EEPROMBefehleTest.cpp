@@ -98,22 +98,10 @@ struct Antwortfall {
     std::optional<std::string> zeile;
 };
 
-void textLesen(Terminal& t, uint8_t subcode)
-{
-    // Another request that installs no step of its own, such as the
-    // connection check's device number request: the EEPROM step takes it.
-    t.NullabgleichClick();
-    t.Verkehr.DatensatzTx(0, 4, Satztyp::TextLesen, subcode);
-}
-
 std::vector<Antwortfall> antwortfaelle()
 {
     auto cmd = [](void (Terminal::*h)()) { return [h](Terminal& t) { (t.*h)(); }; };
     auto schreiben = [](uint8_t code) { return [code](Terminal& t) { t.EEPROM.EEStringWrite(code, "Maier", true); }; };
-    auto lesen = [](uint8_t code) { return [code](Terminal& t) { textLesen(t, code); }; };
-    Bytes ee = text16("EEPROM");
-    ee[8] = 0x03, ee[9] = 0x01, ee[10] = 0x20, ee[11] = 0x0A;
-    const Bytes extra = text16("Extra-Text 12345");
     return {
         {"E1 I", cmd(&Terminal::MenuItem_PrgEinClick), geraeteRahmen(0xE1, 'I'),
          "EEPROM-Initialisierungsmodus aktiviert!"},
@@ -131,13 +119,6 @@ std::vector<Antwortfall> antwortfaelle()
         {"E3 N", schreiben('N'), geraeteRahmen(0xE3, 'N'), "So-Nummer geschrieben"},
         {"E3 V", schreiben('K'), geraeteRahmen(0xE3, 'V'), "EEPROM-Version geschrieben"},
         {"E3 other", schreiben('K'), geraeteRahmen(0xE3, 'X'), " geschrieben"},
-        {"E4 A", lesen('A'), geraeteRahmen(0xE4, 'A', text16("Halle 7")), "Anlage    : Halle 7         "},
-        {"E4 C", lesen('C'), geraeteRahmen(0xE4, 'C', text16("K13-0427")), "Kommission: K13-0427        "},
-        {"E4 G", lesen('G'), geraeteRahmen(0xE4, 'G', text16("11-04711")), "Geraete-Nr: 11-04711        "},
-        {"E4 K", lesen('K'), geraeteRahmen(0xE4, 'K', text16("Maier")), "Betreiber : Maier           "},
-        {"E4 N", lesen('N'), geraeteRahmen(0xE4, 'N', text16("SO-0000")), "So-Nummer : SO-0000         "},
-        {"E4 V", lesen('V'), geraeteRahmen(0xE4, 'V', ee), "EE-Version: V03:01.20:0A"},
-        {"E4 other", lesen('Z'), geraeteRahmen(0xE4, 'Z', extra), "Extra-Text 12345"},
         {"E5 B", cmd(&Terminal::Bereichsabgleich3Click), geraeteRahmen(0xE5, 'B', {3}), "Bereichsabgleich 3"},
         {"E5 B 200", cmd(&Terminal::Bereichsabgleich4Click), geraeteRahmen(0xE5, 'B', {200}),
          "Bereichsabgleich 200"},
@@ -173,42 +154,25 @@ TEST_F(EEPROM, EveryAnswerAddsItsLineToTheDevicePage)
     }
 }
 
-TEST_F(EEPROM, ATextReadKeepsItsBytesAndTheDeviceNumberNamesTheWindow)
+TEST_F(EEPROM, AnAnswerToAnotherExchangesRequestIsNotShown)
 {
-    Bytes nr = text16("11-04711");
-    nr[4] = 0x07;
-    nr[9] = 0xC4;
-    textLesen(t, 'G');
-    antwort(geraeteRahmen(0xE4, 'G', nr));
-    EXPECT_EQ(t.System.Lines(), Zeilen{"Geraete-Nr: 11-0 711        "});
-    EXPECT_EQ(t.Geraetedaten.GeraeteNr(), std::string(nr.begin(), nr.end()));
-    EXPECT_EQ(u.hauptfenster.caption, "qxr-Terminal - 11-0 711        ");
-
-    const std::pair<uint8_t, const std::string& (Geraetetexte::*)() const> texte[] = {
-        {'A', &Geraetetexte::Anlage},
-        {'C', &Geraetetexte::Kommission},
-        {'K', &Geraetetexte::Betreiber},
-        {'N', &Geraetetexte::SoNummer},
-    };
-    for (const auto& [code, slot] : texte) {
-        SCOPED_TRACE(code);
-        const Bytes text = text16(std::string("Text \xFC\x01 ") + static_cast<char>(code));
-        textLesen(t, code);
-        antwort(geraeteRahmen(0xE4, code, text));
-        EXPECT_EQ((t.Geraetedaten.*slot)(), std::string(text.begin(), text.end()));
-    }
-    EXPECT_EQ(u.hauptfenster.caption, "qxr-Terminal - 11-0 711        ") << "only the device number";
-    EXPECT_EQ(t.Geraetedaten.GeraeteNr(), std::string(nr.begin(), nr.end()));
-}
-
-TEST_F(EEPROM, AShortTextAnswerShowsBlanksWhereItCarriedNothing)
-{
-    textLesen(t, 'A');
-    antwort(geraeteRahmen(0xE4, 'A', text16("Rathaus Aufz. A1")));
-    textLesen(t, 'K');
-    antwort(geraeteRahmen(0xE4, 'K', {'M', 'a', 'i', 'e'}));
-    EXPECT_EQ(t.System.Zeile(1), "Betreiber : Maie            ") << "nothing of the earlier frame";
-    EXPECT_EQ(t.Geraetedaten.Betreiber(), "Maie");
+    // A request that installs no step of its own, sent after the command
+    // was answered, owns the line: its answer is not the command's.
+    t.Geraetedaten[Geraetetexte::kGeraeteNr] = "11-04711        ";
+    t.NullabgleichClick();
+    antwort(geraeteRahmen(0xE5, 'N'));
+    t.System.Clear();
+    u.hauptfenster.seite = 1;
+    ASSERT_TRUE(t.Verkehr.DatensatzTx(0, 4, Satztyp::TextLesen, 'G'));
+    u.port.abholen();
+    t.Protokoll.Clear();
+    antwort(geraeteRahmen(0xE4, 'G', text16("99-99999")));
+    stillBis();
+    EXPECT_EQ(t.System.Count(), 0);
+    EXPECT_EQ(t.Geraetedaten.GeraeteNr(), "11-04711        ");
+    EXPECT_EQ(u.hauptfenster.caption, "qxr-Terminal");
+    EXPECT_EQ(u.hauptfenster.seite, 1) << "no page switch";
+    EXPECT_TRUE(u.protokoll().empty()) << "ends without a word";
 }
 
 // Missing answers -------------------------------------------------------------

@@ -1,0 +1,106 @@
+#include "link/Austausch.h"
+
+#include "link/Datensatzverkehr.h"
+#include "platform/IdleTimer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qxr {
+
+void Leitungsbesitz::angefragt()
+{
+    anfrage_ = v_.Anfragen;
+    laeuft_ = true;
+}
+
+bool Leitungsbesitz::besitzt() const
+{
+    return laeuft_ && v_.Anfragen == anfrage_;
+}
+
+Austausch::Austausch(Datensatzverkehr& v, IdleTimer& zeit, std::string_view name, Ablauf ablauf)
+    : v_(v), zeit_(zeit), name_(name), ablauf_(std::move(ablauf)), besitz_(v)
+{
+    zeit_.setOnTimer([this] { schritt(); });
+}
+
+bool Austausch::senden(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode)
+{
+    if (!v_.DatensatzTx(satzSoll, laenge, typ, subcode))
+        return false;
+    besitz_.angefragt();
+    warten();
+    return true;
+}
+
+bool Austausch::folgeSenden(uint8_t typ, uint8_t subcode)
+{
+    if (!v_.DatensatzFolgeTx(typ, subcode))
+        return false;
+    besitz_.angefragt();
+    warten();
+    return true;
+}
+
+void Austausch::warten()
+{
+    besitz_.fortsetzen();
+    v_.IdleTimer_RxEnable();
+    v_.AntwortHandler = {name_, [this] { schritt(); }};
+    zeit_.arm(AntwortZeit);
+}
+
+void Austausch::beenden()
+{
+    zeit_.stop();
+    besitz_.aufgeben();
+}
+
+void Austausch::schritt()
+{
+    if (!besitz_.besitzt()) {
+        zeit_.stop();
+        if (ablauf_.abgeloest)
+            ablauf_.abgeloest();
+        return;
+    }
+    if (ablauf_.uebergehen && ablauf_.uebergehen()) {
+        v_.AntwortLaenge();
+        return;
+    }
+    zeit_.stop();
+    if (ablauf_.vorher)
+        ablauf_.vorher();
+
+    const int n = v_.AntwortLaenge();
+    bool brauchbar = v_.AntwortVorhanden(n);
+    if (brauchbar && n < ablauf_.mindestLaenge) {
+        v_.FehlerInDatensatz(n);
+        brauchbar = false;
+    }
+    if (brauchbar) {
+        // A copy, zero beyond the frame: sending the next request reads what
+        // waits on the line into the answer buffer, and bytes the answer did
+        // not carry must not come from an earlier frame.
+        Rahmen a{};
+        std::memcpy(a.data(), v_.AntwortDatensatz.data(), std::min(static_cast<size_t>(n) + 1, a.size()));
+        a[Datensatz::PosLaenge] = static_cast<uint8_t>(n);
+        besitz_.aufgeben();
+        ablauf_.auswerten(a, n);
+        return;
+    }
+    if (v_.Wiederholungen > 0) {
+        --v_.Wiederholungen;
+        if (v_.DatensatzWiederholen() && !ablauf_.wiederholt.empty())
+            v_.Protokollieren(ablauf_.wiederholt);
+        warten();
+        return;
+    }
+    if (!ablauf_.spaeteAntwort)
+        besitz_.aufgeben();
+    if (ablauf_.aufgeben)
+        ablauf_.aufgeben();
+}
+
+} // namespace qxr
