@@ -8,10 +8,36 @@
 #include "measurement/ui/TForm8.h"
 #include "platform/PosixPlattform.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace qxr::ui {
+namespace {
+
+// Qt's own dialogs (open, save, folder, message boxes) speak German like
+// the rest of the program, whatever the user's locale. Once per
+// application, before the first window is built.
+void qtTexteDeutsch()
+{
+    const QString name = QStringLiteral("qtbase_de");
+    if (qApp->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly) != nullptr)
+        return;
+    auto* uebersetzung = new QTranslator(qApp);
+    uebersetzung->setObjectName(name);
+    if (!uebersetzung->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("qtbase_de nicht gefunden (Paket qt6-translations-l10n): Standarddialoge bleiben englisch");
+        return; // kept, so the warning comes once
+    }
+    QApplication::installTranslator(uebersetzung);
+}
+
+} // namespace
+
 Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     : plattform_(plattform ? std::move(plattform) : std::make_unique<PosixPlattform>())
 {
+    qtTexteDeutsch();
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
     auto form3 = std::make_unique<TForm3>();

@@ -7,6 +7,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qxr-Terminal"));
+    // Lets the desktop match the window to the installed entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("qxr-terminal"));
     qxr::ui::schriftErsatzEinrichten();
 
     qxr::ui::Anwendung anwendung;

@@ -3,7 +3,9 @@
 #include "app/Anwendung.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -206,6 +208,50 @@ TEST_F(QtDialogeTest, MenuSavesAndReadsThroughTheDialogs)
     auto* memo = app.form1().findChild<QPlainTextEdit*>(QStringLiteral("Parameter2"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->blockCount(), 134);
+}
+
+// Qt's own texts of the dialogs come from its German translation, which
+// the program loads at start.
+TEST_F(QtDialogeTest, TheProgramsFileDialogsSpeakGerman)
+{
+    qxr::ui::Anwendung app;
+    struct Fall {
+        const char* menue;
+        void (qxr::Terminal::*klick)();
+        QDialogButtonBox::StandardButton knopf;
+        const char* knopftext;
+    };
+    const Fall faelle[] = {
+        {"Parameter aus Datei lesen", &qxr::Terminal::MenuItemParLesenClick, QDialogButtonBox::Open,
+         "Öffnen"},
+        {"Parameter in Datei schreiben", &qxr::Terminal::MenuItem_ParSichernClick, QDialogButtonBox::Save,
+         "Speichern"},
+    };
+    // The text as shown (UTF-8), without the shortcut marker; empty when missing.
+    auto text = [](const auto* w) {
+        return w ? w->text().remove(QLatin1Char('&')).toStdString() : std::string();
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.menue);
+        std::string knopf, abbrechen, suchenIn, dateiname;
+        Bediener b;
+        b.dann<QFileDialog>([&](QFileDialog* d) {
+            if (auto* knoepfe = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+                knopf = text(knoepfe->button(f.knopf));
+                abbrechen = text(knoepfe->button(QDialogButtonBox::Cancel));
+            }
+            suchenIn = text(d->findChild<QLabel*>(QStringLiteral("lookInLabel")));
+            dateiname = text(d->findChild<QLabel*>(QStringLiteral("fileNameLabel")));
+            d->reject();
+        });
+        b.start();
+        (app.kern().*f.klick)();
+        EXPECT_TRUE(b.fertig());
+        EXPECT_EQ(knopf, f.knopftext);
+        EXPECT_EQ(abbrechen, "Abbrechen");
+        EXPECT_EQ(suchenIn, "Suchen in:");
+        EXPECT_EQ(dateiname, "Dateiname:");
+    }
 }
 
 } // namespace
