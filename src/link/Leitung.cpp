@@ -24,6 +24,21 @@ Leitung::~Leitung()
         t->stop();
 }
 
+void Leitung::Starten()
+{
+    Verkehr.BuchhaltungNullen();
+    Port.Zuruecksetzen();
+
+    ComboBoxPort.Clear();
+    ComboBoxPort.Add("OFFLINE");
+    Suche.SchnittstellenSuche();
+
+    Verkehr.IdleTimer_RxInit();
+
+    ComboBoxPort.SetItemIndex(0);
+    Port.ComboBoxPortChange();
+}
+
 void Leitung::Msg_PortNichtGeoeffnet()
 {
     nutzer_.Meldung("Fehler", "Port nicht geoeffnet!");

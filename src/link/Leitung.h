@@ -67,6 +67,11 @@ public:
     Empfangswaechter& empfangswaechter() { return waechter_; }
     Leitungsnutzer& nutzer() { return nutzer_; }
 
+    // The link's share of the window's start-up: no port open, the
+    // bookkeeping zeroed, the port box holding "OFFLINE" and the ports the
+    // search finds, the receive loop stopped, "OFFLINE" chosen.
+    void Starten();
+
     void Msg_PortNichtGeoeffnet();
     void Msg_KeineAntwort();
 

@@ -58,18 +58,8 @@ void Terminal::FormCreate()
     Protokoll.Clear();
 
     Geraetedaten.leeren();
-    Verkehr.BuchhaltungNullen();
-    Port.Zuruecksetzen();
-
-    ComboBoxPort.Clear();
-    ComboBoxPort.Add("OFFLINE");
-    Suche.SchnittstellenSuche();
     Aufzeichnung.ZustandLoeschen();
-
-    Verkehr.IdleTimer_RxInit();
-
-    ComboBoxPort.SetItemIndex(0);
-    ComboBoxPortChange();
+    Link.Starten();
 
     Parameter.DateiZeilen = 0;
     Parameter.ParameterAnfang = 0;

@@ -1,7 +1,7 @@
 // Cutting frames must not allocate: the receive loop runs on every byte the
 // line brings. This binary counts every allocation while frames are cut.
 #include "link/Rahmen.h"
-#include "support/Fakes.h"
+#include "support/FakeLeitung.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,10 @@ using namespace qxr;
 
 TEST(Empfangsschleife, CutsFramesWithoutAllocating)
 {
-    test::TerminalUmgebung u;
+    test::LeitungsUmgebung u;
     u.mitOffenemPort();
-    Datensatzverkehr& v = u.t().Verkehr;
+    u.nutzer.merken = false; // the fake's own list would count
+    Datensatzverkehr& v = u.l().Verkehr;
     long antworten = 0;
     v.AntwortHandler = {"Zaehler", [&] { ++antworten; }};
     v.IdleTimer_RxEnable();

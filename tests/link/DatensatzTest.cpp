@@ -1,5 +1,5 @@
 #include "link/Rahmen.h"
-#include "support/Fakes.h"
+#include "support/FakeLeitung.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct Anfragen : ::testing::Test {
-    test::TerminalUmgebung u;
-    Terminal& t = u.t();
-    Datensatzverkehr& v = t.Verkehr;
+    test::LeitungsUmgebung u;
+    Leitung& l = u.l();
+    Datensatzverkehr& v = l.Verkehr;
 
     void SetUp() override { u.mitOffenemPort(); }
 };
@@ -89,7 +89,7 @@ TEST(Pruefsumme, APartialFrameNeverPassesWhateverFollowsInTheBuffer)
 TEST_F(Anfragen, RequestsWithoutAPortSendNothingAndKeepTheBookkeeping)
 {
     u.portWaehlen("OFFLINE");
-    t.Protokoll.Clear();
+    l.Protokoll.Clear();
     v.SatzSoll = 5;
     v.SatzZaehler = 3;
     v.Wiederholungen = 1;
@@ -106,12 +106,12 @@ TEST_F(Anfragen, RequestsWithoutAPortSendNothingAndKeepTheBookkeeping)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        t.Protokoll.Clear();
-        const int meldungenVorher = u.meldungen.meldungen();
+        l.Protokoll.Clear();
+        const int meldungenVorher = u.nutzer.meldungen();
         EXPECT_FALSE(f.anfrage());
         EXPECT_EQ(u.protokoll(), std::vector<std::string>{"Port nicht geoeffnet !"});
-        EXPECT_EQ(u.meldungen.meldungen(), meldungenVorher + 1);
-        EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Port nicht geoeffnet!");
+        EXPECT_EQ(u.nutzer.meldungen(), meldungenVorher + 1);
+        EXPECT_EQ(u.nutzer.letzteMeldung(), "Fehler: Port nicht geoeffnet!");
         EXPECT_TRUE(u.port.abholen().empty());
         EXPECT_EQ(v.SatzSoll, 5);
         EXPECT_EQ(v.SatzZaehler, 3);
@@ -124,7 +124,7 @@ TEST_F(Anfragen, AWriteTheDriverRefusesIsNotLoggedAsSent)
 {
     u.port.schreibenOk = false;
     EXPECT_TRUE(v.DatensatzTx(0, 4, Satztyp::PrgVersion, Subcode::Leer));
-    EXPECT_EQ(u.t().Protokoll.Count(), 0);
+    EXPECT_EQ(u.l().Protokoll.Count(), 0);
     EXPECT_FALSE(v.DatensatzWiederholen());
     u.port.schreibenOk = true;
     EXPECT_TRUE(v.DatensatzWiederholen());
@@ -138,7 +138,7 @@ TEST_F(Anfragen, ALateAnswerFlushedByTheNextRequestDoesNotCountAsItsAnswer)
     ASSERT_TRUE(v.DatensatzTx(0, 4, Satztyp::TextLesen, Subcode::GeraeteNr));
     EXPECT_TRUE(u.port.eingang.empty()) << "waiting bytes are read away";
     // The device stays silent: the step's time-out finds no answer.
-    t.Protokoll.Clear();
+    l.Protokoll.Clear();
     const int n = v.AntwortLaenge();
     EXPECT_EQ(n, 0);
     EXPECT_FALSE(v.AntwortVorhanden(n));
@@ -201,7 +201,7 @@ TEST_F(Anfragen, AnswerChecksOnDirectReads)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        t.Protokoll.Clear();
+        l.Protokoll.Clear();
         std::copy(f.puffer.begin(), f.puffer.end(), v.AntwortDatensatz.begin());
         EXPECT_EQ(v.AntwortPruefen(f.n), f.ok);
         if (f.zeile)
@@ -225,7 +225,7 @@ TEST_F(Anfragen, AnswerLengthIsTakenOnce)
                           Fall{1, false, "1 Bytes empfangen - Fehler in Datensatz"},
                           Fall{3, false, "3 Bytes empfangen - Fehler in Datensatz"}, Fall{4, true, nullptr},
                           Fall{80, true, nullptr}}) {
-        t.Protokoll.Clear();
+        l.Protokoll.Clear();
         EXPECT_EQ(v.AntwortVorhanden(f.n), f.ok) << f.n;
         EXPECT_EQ(u.protokoll(), f.zeile ? std::vector<std::string>{f.zeile} : std::vector<std::string>{}) << f.n;
     }

@@ -1,5 +1,5 @@
 #include "link/Rahmen.h"
-#include "support/Fakes.h"
+#include "support/FakeLeitung.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct Empfang : ::testing::Test {
-    test::TerminalUmgebung u;
-    Terminal& t = u.t();
-    Datensatzverkehr& v = t.Verkehr;
+    test::LeitungsUmgebung u;
+    Leitung& l = u.l();
+    Datensatzverkehr& v = l.Verkehr;
     std::vector<Bytes> antworten; // frames the step saw, in order
 
     void SetUp() override
@@ -27,15 +27,11 @@ struct Empfang : ::testing::Test {
         v.IdleTimer_RxEnable();
     }
 
-    // The frame reached MesswertDatensatz and the intake took it: it cleared
-    // L there and stored the record as the buffer's newest row.
+    // The frame reached MesswertDatensatz and the intake took it as its
+    // newest record.
     bool genommen(const Bytes& rahmen) const
     {
-        Bytes erwartet = rahmen;
-        erwartet[1] = 0;
-        const auto& a = t.Aufzeichnung;
-        return std::equal(erwartet.begin(), erwartet.end(), v.MesswertDatensatz.begin()) && a.MesswertAnzahl > 0 &&
-               a.MesswertPuffer[a.MesswertAnzahl][0] == (rahmen[5] | rahmen[6] << 8);
+        return !u.nutzer.messwerte.empty() && u.nutzer.messwerte.back() == rahmen;
     }
 };
 
@@ -86,7 +82,7 @@ TEST_F(Empfang, CutsTheByteStreamIntoFrames)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         antworten.clear();
-        t.Protokoll.Clear();
+        l.Protokoll.Clear();
         v.MesswertDatensatz.fill(0);
         for (const Bytes& stueck : f.lesen)
             u.empfangen(stueck);
@@ -129,7 +125,7 @@ TEST_F(Empfang, AFrameTooShortForARecordGoesToTheStepWhichReportsIt)
                             v.AntwortVorhanden(n);
                             antworten.push_back({});
                         }};
-    t.Protokoll.Clear();
+    l.Protokoll.Clear();
     u.empfangen(verketten({kurz, kMesswert}));
     EXPECT_EQ(antworten.size(), 1u);
     EXPECT_EQ(u.protokoll(), std::vector<std::string>{"2 Bytes empfangen - Fehler in Datensatz"});
@@ -163,34 +159,6 @@ TEST_F(Empfang, AStepMaySendTheNextRequestAndReplaceItselfWhileFramesAreStillHel
     EXPECT_TRUE(v.AntwortHandler == "Zweiter");
 }
 
-TEST_F(Empfang, MeasurementFramesKeepAFetchTransferAliveOnly)
-{
-    int abgelaufen = 0;
-    t.IdleTimer_MesswertTimeOut.setOnTimer([&] {
-        t.IdleTimer_MesswertTimeOut.stop();
-        ++abgelaufen;
-    });
-    struct Fall {
-        bool aktiv;
-        bool dauer;
-        bool verlaengert;
-    };
-    for (const Fall& f : {Fall{true, false, true}, Fall{true, true, false}, Fall{false, false, false}}) {
-        SCOPED_TRACE(std::to_string(f.aktiv) + "/" + std::to_string(f.dauer));
-        abgelaufen = 0;
-        t.Aufzeichnung.MessungAktiv = f.aktiv;
-        t.Aufzeichnung.MessungDauer = f.dauer;
-        t.IdleTimer_MesswertTimeOut.arm(333);
-        u.uhr.advance(300);
-        u.empfangen(kMesswert);
-        u.uhr.advance(100);
-        EXPECT_EQ(abgelaufen, f.verlaengert ? 0 : 1);
-        u.uhr.advance(300);
-        EXPECT_EQ(abgelaufen, 1);
-        EXPECT_EQ(t.IdleTimer_MesswertTimeOut.interval(), 333);
-    }
-}
-
 TEST_F(Empfang, TheWatchIsArmedExactlyWhileTheLoopRuns)
 {
     EXPECT_TRUE(u.waechter.aktiv);
@@ -211,10 +179,10 @@ TEST_F(Empfang, TheWatchIsArmedExactlyWhileTheLoopRuns)
 
     u.portWaehlen("COM1"); // a port choice stops the loop
     EXPECT_FALSE(u.waechter.aktiv);
-    EXPECT_FALSE(t.IdleTimer_Rx.enabled());
+    EXPECT_FALSE(l.IdleTimer_Rx.enabled());
 
     v.IdleTimer_RxEnable();
-    t.FormClose();
+    l.Port.PortSchliessen();
     EXPECT_FALSE(u.waechter.aktiv) << "no watch on a closed port";
 }
 
@@ -229,14 +197,14 @@ TEST_F(Empfang, StartingTheLoopAgainForgetsBytesHeldAtTheStop)
 
 TEST(EmpfangStart, InitStopsTheLoopWithItsIntervalAndAnEmptyBuffer)
 {
-    test::TerminalUmgebung u;
-    Datensatzverkehr& v = u.t().Verkehr;
-    u.t().IdleTimer_Rx.arm(50);
+    test::LeitungsUmgebung u;
+    Datensatzverkehr& v = u.l().Verkehr;
+    u.l().IdleTimer_Rx.arm(50);
     v.EmpfangsAnzahl = 17;
     v.EmpfangSynchron = true;
     v.IdleTimer_RxInit();
-    EXPECT_FALSE(u.t().IdleTimer_Rx.enabled());
-    EXPECT_EQ(u.t().IdleTimer_Rx.interval(), 10);
+    EXPECT_FALSE(u.l().IdleTimer_Rx.enabled());
+    EXPECT_EQ(u.l().IdleTimer_Rx.interval(), 10);
     EXPECT_EQ(v.EmpfangsAnzahl, 0);
     EXPECT_FALSE(v.EmpfangSynchron);
 }
@@ -245,13 +213,13 @@ TEST(EmpfangStart, InitStopsTheLoopWithItsIntervalAndAnEmptyBuffer)
 
 namespace {
 
-TEST(EmpfangEnde, ATerminalGoingAwayLetsGoOfTheWatch)
+TEST(EmpfangEnde, ALinkGoingAwayLetsGoOfTheWatch)
 {
-    qxr::test::TerminalUmgebung u;
+    qxr::test::LeitungsUmgebung u;
     u.mitOffenemPort();
-    u.t().Verkehr.IdleTimer_RxEnable();
+    u.l().Verkehr.IdleTimer_RxEnable();
     ASSERT_TRUE(u.waechter.aktiv);
-    u.terminal.reset();
+    u.leitung.reset();
     EXPECT_FALSE(u.waechter.aktiv);
 }
 

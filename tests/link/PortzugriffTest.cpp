@@ -1,5 +1,5 @@
 #include "link/Rahmen.h"
-#include "support/Fakes.h"
+#include "support/FakeLeitung.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +26,24 @@ TEST(PortNummerAusText, TakesTheTrailingNumberUpTo255)
 }
 
 struct Portwahl : ::testing::Test {
-    test::TerminalUmgebung u;
-    Terminal& t = u.t();
-    Portzugriff& p = t.Port;
+    test::LeitungsUmgebung u;
+    Leitung& l = u.l();
+    Portzugriff& p = l.Port;
 
     void SetUp() override
     {
         u.plattform.portEintragen(2, "fake:COM2");
-        t.FormCreate();
-        ASSERT_EQ(t.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1", "COM2"}));
-        t.Protokoll.Clear();
+        u.starten();
+        ASSERT_EQ(l.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1", "COM2"}));
+        l.Protokoll.Clear();
     }
 };
 
 TEST_F(Portwahl, OpensTheChosenPortAt115200AndLogsIt)
 {
-    u.hauptfenster.menuInit = true;
-    t.Verkehr.SatzSoll = 128;
-    t.Verkehr.SatzZaehler = 17;
+    u.nutzer.menuInit = true;
+    l.Verkehr.SatzSoll = 128;
+    l.Verkehr.SatzZaehler = 17;
     ASSERT_TRUE(u.portWaehlen("COM1"));
     EXPECT_TRUE(u.port.offen);
     EXPECT_EQ(u.port.geraet, "fake:COM1");
@@ -51,9 +51,9 @@ TEST_F(Portwahl, OpensTheChosenPortAt115200AndLogsIt)
     EXPECT_TRUE(p.PortOffen);
     EXPECT_EQ(p.PortNummer, 1);
     EXPECT_EQ(p.PortHandle, &u.port);
-    EXPECT_EQ(t.Verkehr.SatzSoll, 0);
-    EXPECT_EQ(t.Verkehr.SatzZaehler, 0);
-    EXPECT_FALSE(u.hauptfenster.menuInit);
+    EXPECT_EQ(l.Verkehr.SatzSoll, 0);
+    EXPECT_EQ(l.Verkehr.SatzZaehler, 0);
+    EXPECT_FALSE(u.nutzer.menuInit);
     EXPECT_EQ(u.protokoll(), (Zeilen{"COM1 geoeffnet", "Daten gesendet", "Anfrage an qxr"}))
         << "the connection check follows";
 }
@@ -69,20 +69,20 @@ TEST_F(Portwahl, ASettingTheDriverRefusesStillCountsAsOpen)
 TEST_F(Portwahl, TheSamePortAgainStaysOpenWithTheLoopStopped)
 {
     u.portWaehlen("COM1");
-    t.Verkehr.IdleTimer_RxEnable();
-    t.Protokoll.Clear();
+    l.Verkehr.IdleTimer_RxEnable();
+    l.Protokoll.Clear();
     u.portWaehlen("COM1");
     EXPECT_EQ(u.port.oeffnungen, 1);
     EXPECT_EQ(u.port.schliessungen, 0);
     EXPECT_TRUE(p.PortOffen);
-    EXPECT_FALSE(t.IdleTimer_Rx.enabled());
+    EXPECT_FALSE(l.IdleTimer_Rx.enabled());
     EXPECT_TRUE(u.protokoll().empty());
 }
 
 TEST_F(Portwahl, OfflineClosesAnOpenPort)
 {
     u.portWaehlen("COM1");
-    t.Protokoll.Clear();
+    l.Protokoll.Clear();
     u.portWaehlen("OFFLINE");
     EXPECT_FALSE(u.port.offen);
     EXPECT_FALSE(p.PortOffen);
@@ -117,19 +117,9 @@ TEST_F(Portwahl, APortHeldElsewhereFailsAndChoosingItAgainRetries)
     EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
 }
 
-TEST_F(Portwahl, ClosingTheWindowClosesTheOpenPortOnce)
-{
-    u.portWaehlen("COM1");
-    t.MenuItemBeendenClick(); // closes the port, then the window closes
-    EXPECT_EQ(u.port.schliessungen, 1);
-    EXPECT_FALSE(u.port.offen);
-    t.FormClose();
-    EXPECT_EQ(u.port.schliessungen, 1);
-}
-
 struct Lesen : ::testing::Test {
-    test::TerminalUmgebung u;
-    Terminal& t = u.t();
+    test::LeitungsUmgebung u;
+    Leitung& l = u.l();
     uint8_t puffer[128]{};
 
     void SetUp() override { u.mitOffenemPort(); }
@@ -140,22 +130,22 @@ TEST_F(Lesen, ASingleLineErrorFlagIsLoggedAndTheBytesWait)
     const uint32_t einzeln[] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0100,
                                 0x0200, 0x0400, 0x0800, 0x1000, 0x8000};
     for (uint32_t flag : einzeln) {
-        t.Protokoll.Clear();
+        l.Protokoll.Clear();
         u.port.empfangen({1, 2, 3});
         u.port.fehlerMelden(flag);
-        EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0) << flag;
+        EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 0) << flag;
         EXPECT_EQ(u.protokoll(), Zeilen{" Fehler " + std::to_string(flag)});
-        EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 3) << "the next read takes them";
+        EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 3) << "the next read takes them";
     }
 }
 
 TEST_F(Lesen, SeveralFlagsAtOnceOrAnUnlistedOneDoNotStopTheRead)
 {
     for (uint32_t flags : {0x0004u | 0x0008u, 0x0001u | 0x0010u, 0x0020u}) {
-        t.Protokoll.Clear();
+        l.Protokoll.Clear();
         u.port.empfangen({9, 8});
         u.port.fehlerMelden(flags);
-        EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 2) << flags;
+        EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 2) << flags;
         EXPECT_TRUE(u.protokoll().empty());
     }
 }
@@ -163,52 +153,52 @@ TEST_F(Lesen, SeveralFlagsAtOnceOrAnUnlistedOneDoNotStopTheRead)
 TEST_F(Lesen, TakesNoMoreThanTheRoomAndLeavesTheRest)
 {
     u.port.empfangen({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-    EXPECT_EQ(t.Port.PortLesen(puffer, 4), 4);
+    EXPECT_EQ(l.Port.PortLesen(puffer, 4), 4);
     EXPECT_EQ(Bytes(puffer, puffer + 4), (Bytes{1, 2, 3, 4}));
-    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 6);
+    EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 6);
     EXPECT_EQ(Bytes(puffer, puffer + 6), (Bytes{5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0);
+    EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 0);
 }
 
 TEST_F(Lesen, WithoutAPortNothingIsReadOrWritten)
 {
     u.portWaehlen("OFFLINE");
     u.port.empfangen({1, 2});
-    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0);
+    EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 0);
     const uint8_t b[] = {1};
-    EXPECT_FALSE(t.Port.PortSchreiben(b, 1));
+    EXPECT_FALSE(l.Port.PortSchreiben(b, 1));
 }
 
 TEST_F(Lesen, WritesOnlyOneTo255Bytes)
 {
     const Bytes gross(256, 0x55);
-    EXPECT_FALSE(t.Port.PortSchreiben(gross.data(), 0));
-    EXPECT_FALSE(t.Port.PortSchreiben(gross.data(), 256));
+    EXPECT_FALSE(l.Port.PortSchreiben(gross.data(), 0));
+    EXPECT_FALSE(l.Port.PortSchreiben(gross.data(), 256));
     EXPECT_TRUE(u.port.abholen().empty());
-    EXPECT_TRUE(t.Port.PortSchreiben(gross.data(), 255));
+    EXPECT_TRUE(l.Port.PortSchreiben(gross.data(), 255));
     EXPECT_EQ(u.port.abholen().size(), 255u);
 }
 
 TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
 {
-    t.Verkehr.IdleTimer_RxEnable();
+    l.Verkehr.IdleTimer_RxEnable();
     u.port.trennen();
     u.uhr.advance(10);
     EXPECT_EQ(u.protokoll(), Zeilen{"COM1 Verbindung verloren"});
     EXPECT_FALSE(u.waechter.aktiv) << "its descriptor is no longer watched";
 
     u.uhr.advance(1000);
-    t.Protokoll.Clear();
-    EXPECT_TRUE(t.Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
+    l.Protokoll.Clear();
+    EXPECT_TRUE(l.Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
     EXPECT_TRUE(u.protokoll().empty()) << "nothing went out";
-    EXPECT_EQ(t.Port.PortLesen(puffer, sizeof puffer), 0);
-    EXPECT_TRUE(t.Port.PortOffen) << "the user chooses another port";
+    EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 0);
+    EXPECT_TRUE(l.Port.PortOffen) << "the user chooses another port";
 
     // Choosing it again once it is back opens it anew.
     u.portWaehlen("OFFLINE");
     u.portWaehlen("COM1");
     EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
-    t.Verkehr.IdleTimer_RxEnable();
+    l.Verkehr.IdleTimer_RxEnable();
     EXPECT_TRUE(u.waechter.aktiv);
 }
 

@@ -4,7 +4,7 @@
 #include "link/Rahmen.h"
 #include "platform/PollLoop.h"
 #include "platform/PosixPlattform.h"
-#include "support/Fakes.h"
+#include "support/FakeLeitung.h"
 #include "support/Pty.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +24,11 @@ struct PosixLink : ::testing::Test {
     fs::path links;
     test::Pty pty;
     PollLoop loop;
-    test::FakeMeldungen meldungen;
-    test::FakeHauptfenster hauptfenster;
+    Memo protokoll;
+    ComboBox portBox;
+    test::FakeLeitungsnutzer nutzer;
     std::unique_ptr<PosixPlattform> plattform;
-    std::unique_ptr<Umgebung> umgebung;
-    std::unique_ptr<Terminal> t;
+    std::unique_ptr<Leitung> t;
 
     void SetUp() override
     {
@@ -45,9 +45,8 @@ struct PosixLink : ::testing::Test {
         // No kernel devices: only the links count here.
         plattform = std::make_unique<PosixPlattform>(
             DeviceMap::Paths{(tmp / "sys").string(), "/dev", DeviceMap::defaultPortLinks()});
-        umgebung = std::make_unique<Umgebung>(Umgebung{loop, meldungen, hauptfenster, *plattform, loop});
-        t = std::make_unique<Terminal>(*umgebung);
-        t->FormCreate();
+        t = std::make_unique<Leitung>(Leitungsanschluss{loop, *plattform, loop, protokoll, portBox, nutzer});
+        t->Starten();
     }
     void TearDown() override
     {
@@ -79,7 +78,7 @@ TEST_F(PosixLink, TheSearchOffersALinkedPseudoTerminalAndTracesAMissingDevice)
 TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
 {
     t->ComboBoxPort.SetItemIndex(1);
-    t->ComboBoxPortChange();
+    t->Port.ComboBoxPortChange();
     ASSERT_TRUE(hat("COM7 geoeffnet"));
     ASSERT_TRUE(t->Port.PortOffen);
     // The connection check the choice started is not under test here.
@@ -119,7 +118,7 @@ TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
 TEST_F(PosixLink, APulledDeviceEndsInOneLineAndNoSpinning)
 {
     t->ComboBoxPort.SetItemIndex(1);
-    t->ComboBoxPortChange();
+    t->Port.ComboBoxPortChange();
     t->Verkehr.IdleTimer_RxEnable();
     pty.schliessen();
     loop.runFor(60);

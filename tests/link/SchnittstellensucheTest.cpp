@@ -1,4 +1,4 @@
-#include "support/Fakes.h"
+#include "support/FakeLeitung.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ constexpr const char* kTabelle = "\\hardware\\devicemap\\serialcomm";
 constexpr const char* kKlassen = "\\System\\CurrentControlSet\\Services\\Class\\";
 
 struct Suche : ::testing::Test {
-    test::TerminalUmgebung u;
-    Terminal& t = u.t();
+    test::LeitungsUmgebung u;
+    Leitung& l = u.l();
 
     void SetUp() override
     {
@@ -54,7 +54,7 @@ TEST_F(Suche, DeviceMapPathTracesEveryValue)
     p.reg.setString(kTabelle, "\\Device\\BthModem0", "BTHPORT");
     p.reg.setNumber(kTabelle, "\\Device\\Odd", 3);
     p.reg.setString(kTabelle, "\\Device\\Big", "COM300");
-    t.FormCreate();
+    u.starten();
 
     EXPECT_EQ(u.protokoll()[0], "OS:5:1:2600:2:Service Pack 3");
     EXPECT_EQ(spur(), (Zeilen{"10:PortnameFound:COM1",
@@ -73,9 +73,9 @@ TEST_F(Suche, DeviceMapPathTracesEveryValue)
                               "10:PortnameFound:COM300",
                               "12:nicht verfuegbar: COM300",
                               ""}));
-    EXPECT_EQ(t.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1"}));
-    EXPECT_EQ(t.ComboBoxPort.Hinweis(1), "\\Device\\Serial0");
-    EXPECT_EQ(t.ComboBoxPort.Text(), "OFFLINE");
+    EXPECT_EQ(l.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1"}));
+    EXPECT_EQ(l.ComboBoxPort.Hinweis(1), "\\Device\\Serial0");
+    EXPECT_EQ(l.ComboBoxPort.Text(), "OFFLINE");
     EXPECT_FALSE(u.port.offen) << "probes do not use the terminal's port";
 }
 
@@ -91,13 +91,13 @@ TEST_F(Suche, OsLineAndThePathTakenByVersion)
                           Fall{10, 0, "NT"}}) {
         SCOPED_TRACE(std::to_string(f.major) + "." + std::to_string(f.minor));
         u.plattform.version = {f.major, f.minor, 2600, 2, std::string("Service Pack 3\0junk", 19)};
-        t.FormCreate();
+        u.starten();
         EXPECT_EQ(u.protokoll()[0], "OS:" + std::to_string(f.major) + ":" + std::to_string(f.minor) +
                                         ":2600:2:Service Pack 3");
         EXPECT_EQ(u.protokoll()[1], "");
         const bool nt = std::string(f.zweig) == "NT";
         EXPECT_EQ(u.zeilenAnzahl("10:PortnameFound:COM4"), nt ? 1 : 0);
-        EXPECT_EQ(t.ComboBoxPort.Items().size(), nt ? 2u : 1u);
+        EXPECT_EQ(l.ComboBoxPort.Items().size(), nt ? 2u : 1u);
         EXPECT_EQ(u.protokoll().size(), std::string(f.zweig) == "" ? 3u : nt ? 6u : 3u);
     }
 }
@@ -105,7 +105,7 @@ TEST_F(Suche, OsLineAndThePathTakenByVersion)
 TEST_F(Suche, AServicePackTextIsCutAt128Characters)
 {
     u.plattform.version = {5, 1, 2600, 2, std::string(200, 'x')};
-    t.FormCreate();
+    u.starten();
     EXPECT_EQ(u.protokoll()[0], "OS:5:1:2600:2:" + std::string(128, 'x'));
 }
 
@@ -113,14 +113,14 @@ TEST_F(Suche, WithoutAVersionNothingIsSearched)
 {
     u.plattform.versionOk = false;
     u.plattform.portEintragen(1, "\\Device\\Serial0");
-    t.FormCreate();
+    u.starten();
     EXPECT_EQ(u.protokoll(), (Zeilen{"OS Unknown", "", "OFFLINE"}));
-    EXPECT_EQ(t.ComboBoxPort.Items(), Zeilen{"OFFLINE"});
+    EXPECT_EQ(l.ComboBoxPort.Items(), Zeilen{"OFFLINE"});
 }
 
 TEST_F(Suche, WithoutTheDeviceMapKeyTheSearchEndsAtOnce)
 {
-    t.FormCreate();
+    u.starten();
     EXPECT_EQ(spur(), Zeilen{"13:NotOpenKey:Hardware"});
 }
 
@@ -130,8 +130,8 @@ TEST_F(Suche, APlatformWithOnlyTheDeviceMapTakesItWhateverItsVersion)
     u.plattform.portEintragen(7, "/dev/ttyS6");
     for (auto [major, minor] : {std::pair{3u, 10u}, {4u, 19u}, {6u, 1u}}) {
         u.plattform.version = {major, minor, 0, 2, "Linux"};
-        t.FormCreate();
-        EXPECT_EQ(t.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM7"})) << major << "." << minor;
+        u.starten();
+        EXPECT_EQ(l.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM7"})) << major << "." << minor;
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(Suche, OlderRegistryPathWalksEnumWithEveryDiagnostic)
     r.setBinary(std::string(kKlassen) + "Ports\\0006", "PortSubClass", {1, 0});
     altesGeraet("\\enum\\USB\\Zahl", "Ports", "Ports\\0007", "COM6");
     r.setNumber(std::string(kKlassen) + "Ports\\0007", "PortSubClass", 1);
-    t.FormCreate();
+    u.starten();
 
     EXPECT_EQ(spur(), (Zeilen{
                           "02:KeyClassFound\\enum\\Root\\*PNP0500\\0000",
@@ -196,14 +196,14 @@ TEST_F(Suche, OlderRegistryPathWalksEnumWithEveryDiagnostic)
                           "04:KeyPortnameFound:",
                           "06:ClassDriverKeyFound",
                       }));
-    EXPECT_EQ(t.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1"}));
-    EXPECT_EQ(t.ComboBoxPort.Hinweis(1), "COM1-Geraet");
+    EXPECT_EQ(l.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1"}));
+    EXPECT_EQ(l.ComboBoxPort.Hinweis(1), "COM1-Geraet");
 }
 
 TEST_F(Suche, OlderRegistryPathWithoutEnumKey)
 {
     version(4, 10);
-    t.FormCreate();
+    u.starten();
     EXPECT_EQ(spur(), Zeilen{"01:NotOpenKey:\\enum"});
 }
 

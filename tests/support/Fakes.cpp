@@ -142,31 +142,14 @@ TerminalUmgebung::TerminalUmgebung()
 
 bool TerminalUmgebung::portWaehlen(std::string_view text)
 {
-    const auto& items = t().ComboBoxPort.Items();
-    auto it = std::find(items.begin(), items.end(), std::string(text));
-    if (it == items.end())
-        return false;
-    t().ComboBoxPort.SetItemIndex(static_cast<int>(it - items.begin()));
-    t().ComboBoxPortChange();
-    return true;
+    return test::portWaehlen(t().Link, text);
 }
 
 void TerminalUmgebung::mitOffenemPort()
 {
     t().FormCreate();
     portWaehlen("COM1");
-    // The connection check the choice started would read and write.
-    t().IdleTimer_Ack.stop();
-    t().IdleTimer_AckNrChk.stop();
-    // A simulated device answers that request a few ms later: let the
-    // answer arrive and drop it, so it is not taken for a test's answer.
-    uhr.advance(50);
-    SerialPort& geraet = plattform.port();
-    std::array<uint8_t, 256> rest{};
-    while (geraet.read(rest.data(), rest.size()) > 0) {
-    }
-    t().Protokoll.Clear();
-    port.abholen();
+    nurOffenerPort(t().Link, uhr, plattform, port);
 }
 
 void TerminalUmgebung::empfangen(const std::vector<uint8_t>& bytes)
@@ -177,17 +160,12 @@ void TerminalUmgebung::empfangen(const std::vector<uint8_t>& bytes)
 
 int TerminalUmgebung::zeileIndex(std::string_view text, int ab) const
 {
-    const auto& z = protokoll();
-    for (int i = std::max(ab, 0); i < static_cast<int>(z.size()); ++i)
-        if (z[static_cast<size_t>(i)] == text)
-            return i;
-    return -1;
+    return test::zeileIndex(terminal->Protokoll, text, ab);
 }
 
 int TerminalUmgebung::zeilenAnzahl(std::string_view text) const
 {
-    const auto& z = protokoll();
-    return static_cast<int>(std::count(z.begin(), z.end(), std::string(text)));
+    return test::zeilenAnzahl(terminal->Protokoll, text);
 }
 
 } // namespace qxr::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/VirtualClock.h"
+#include "support/FakeLeitung.h"
 #include "support/FakeLink.h"
 #include "terminal/Oberflaeche.h"
 #include "terminal/Terminal.h"

@@ -1,3 +1,4 @@
+#include "link/Rahmen.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,53 @@ TEST(Terminal, MessageHelpersUseTheFixedTexts)
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Port nicht geoeffnet!");
     u.t().Msg_KeineAntwort();
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Keine Antwort vom Umrichter");
+}
+
+// The terminal's share of what the link reports ---------------------------
+
+struct TerminalMitPort : ::testing::Test {
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    void SetUp() override { u.mitOffenemPort(); }
+};
+
+TEST_F(TerminalMitPort, MeasurementFramesKeepAFetchTransferAliveOnly)
+{
+    const std::vector<uint8_t> kMesswert = test::geraeteRahmen(Satztyp::Messwert, 0x00, std::vector<uint8_t>(60, 0x21));
+    t.Verkehr.IdleTimer_RxEnable();
+    int abgelaufen = 0;
+    t.IdleTimer_MesswertTimeOut.setOnTimer([&] {
+        t.IdleTimer_MesswertTimeOut.stop();
+        ++abgelaufen;
+    });
+    struct Fall {
+        bool aktiv;
+        bool dauer;
+        bool verlaengert;
+    };
+    for (const Fall& f : {Fall{true, false, true}, Fall{true, true, false}, Fall{false, false, false}}) {
+        SCOPED_TRACE(std::to_string(f.aktiv) + "/" + std::to_string(f.dauer));
+        abgelaufen = 0;
+        t.Aufzeichnung.MessungAktiv = f.aktiv;
+        t.Aufzeichnung.MessungDauer = f.dauer;
+        t.IdleTimer_MesswertTimeOut.arm(333);
+        u.uhr.advance(300);
+        u.empfangen(kMesswert);
+        u.uhr.advance(100);
+        EXPECT_EQ(abgelaufen, f.verlaengert ? 0 : 1);
+        u.uhr.advance(300);
+        EXPECT_EQ(abgelaufen, 1);
+        EXPECT_EQ(t.IdleTimer_MesswertTimeOut.interval(), 333);
+    }
+}
+
+TEST_F(TerminalMitPort, ClosingTheWindowClosesTheOpenPortOnce)
+{
+    t.MenuItemBeendenClick(); // closes the port, then the window closes
+    EXPECT_EQ(u.port.schliessungen, 1);
+    EXPECT_FALSE(u.port.offen);
+    t.FormClose();
+    EXPECT_EQ(u.port.schliessungen, 1);
 }
 
 } // namespace
