@@ -6,11 +6,11 @@
 #include "measurement/ui/TForm8.h"
 #include "device/ui/TForm4.h"
 #include "diagram/ui/TForm6.h"
-#include "platform/PosixPlattform.h"
+#include "platform/Systemplattform.h"
 
 namespace qxr::ui {
 Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
-    : plattform_(plattform ? std::move(plattform) : std::make_unique<PosixPlattform>())
+    : plattform_(plattform ? std::move(plattform) : systemPlattform())
 {
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
