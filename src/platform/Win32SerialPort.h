@@ -32,6 +32,9 @@ public:
     void* empfangsEreignis() override;
     bool verloren() const override { return verloren_; }
 
+    // The system's handle of the open port, for a look at its settings.
+    void* handle() const { return handle_; }
+
     // The device name of COMn; empty for n outside 1..255.
     static std::string geraetename(unsigned n);
     // Whether a system error code means the device has gone.

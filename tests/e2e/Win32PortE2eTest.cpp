@@ -172,6 +172,42 @@ TEST_F(Win32Port, ReadsNoMoreThanThereIsRoomForAndClosingDropsTheRest)
     EXPECT_GE(antwort().size(), 21u);
 }
 
+TEST_F(Win32Port, ConfiguringSetsTheLineTheInverterNeeds)
+{
+    // Whatever another program left: another rate, 7E2, both flow controls.
+    const HANDLE h = static_cast<HANDLE>(port.handle());
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    ASSERT_TRUE(::GetCommState(h, &dcb));
+    dcb.BaudRate = 9600;
+    dcb.ByteSize = 7;
+    dcb.Parity = EVENPARITY;
+    dcb.StopBits = TWOSTOPBITS;
+    dcb.fOutxCtsFlow = TRUE;
+    dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+    dcb.fOutX = TRUE;
+    dcb.fInX = TRUE;
+    ASSERT_TRUE(::SetCommState(h, &dcb));
+
+    ASSERT_TRUE(port.configure(115200));
+    DCB ist{};
+    ist.DCBlength = sizeof ist;
+    ASSERT_TRUE(::GetCommState(h, &ist));
+    EXPECT_EQ(ist.BaudRate, 115200u);
+    EXPECT_EQ(ist.ByteSize, 8);
+    EXPECT_EQ(ist.Parity, NOPARITY);
+    EXPECT_EQ(ist.StopBits, ONESTOPBIT);
+    EXPECT_TRUE(ist.fBinary);
+    EXPECT_FALSE(ist.fOutxCtsFlow);
+    EXPECT_FALSE(ist.fOutxDsrFlow);
+    EXPECT_FALSE(ist.fOutX);
+    EXPECT_FALSE(ist.fInX);
+    EXPECT_EQ(ist.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+    // RTS is not read back: a pseudo-terminal has no modem lines, and Wine
+    // reports them on.
+    EXPECT_GE(antwort().size(), 21u);
+}
+
 TEST_F(Win32Port, ThePollLoopRunsTheReceiverWhenBytesArrive)
 {
     // No timer runs in this loop: only the port's event can wake it.
