@@ -35,7 +35,7 @@ Bytes geraetetypAnfrage()
     return r;
 }
 
-struct Win32Port : ::testing::Test {
+struct E2eWin32Port : ::testing::Test {
     SimProzess sim;
     Win32SerialPort port;
     std::string geraet;
@@ -90,7 +90,7 @@ struct Win32Port : ::testing::Test {
     }
 };
 
-TEST_F(Win32Port, ARequestGetsItsAnswerAndTheEventTellsWhenItArrives)
+TEST_F(E2eWin32Port, ARequestGetsItsAnswerAndTheEventTellsWhenItArrives)
 {
     // Watched as the event loop does: wait on the event, look, watch anew.
     struct Wache {
@@ -147,7 +147,7 @@ TEST_F(Win32Port, ARequestGetsItsAnswerAndTheEventTellsWhenItArrives)
     EXPECT_FALSE(port.verloren());
 }
 
-TEST_F(Win32Port, ReadsNoMoreThanThereIsRoomForAndClosingDropsTheRest)
+TEST_F(E2eWin32Port, ReadsNoMoreThanThereIsRoomForAndClosingDropsTheRest)
 {
     const Bytes anfrage = geraetetypAnfrage();
     ASSERT_TRUE(port.write(anfrage.data(), anfrage.size()));
@@ -172,7 +172,7 @@ TEST_F(Win32Port, ReadsNoMoreThanThereIsRoomForAndClosingDropsTheRest)
     EXPECT_GE(antwort().size(), 21u);
 }
 
-TEST_F(Win32Port, ConfiguringSetsTheLineTheInverterNeeds)
+TEST_F(E2eWin32Port, ConfiguringSetsTheLineTheInverterNeeds)
 {
     // Whatever another program left: another rate, 7E2, both flow controls.
     const HANDLE h = static_cast<HANDLE>(port.handle());
@@ -208,7 +208,7 @@ TEST_F(Win32Port, ConfiguringSetsTheLineTheInverterNeeds)
     EXPECT_GE(antwort().size(), 21u);
 }
 
-TEST_F(Win32Port, ThePollLoopRunsTheReceiverWhenBytesArrive)
+TEST_F(E2eWin32Port, ThePollLoopRunsTheReceiverWhenBytesArrive)
 {
     // No timer runs in this loop: only the port's event can wake it.
     PollLoop loop;
