@@ -6,7 +6,7 @@
 #include "measurement/ui/TForm10.h"
 #include "measurement/ui/TForm3.h"
 #include "measurement/ui/TForm8.h"
-#include "platform/PosixPlattform.h"
+#include "platform/Systemplattform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -35,7 +35,7 @@ void qtTexteDeutsch()
 } // namespace
 
 Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
-    : plattform_(plattform ? std::move(plattform) : std::make_unique<PosixPlattform>())
+    : plattform_(plattform ? std::move(plattform) : systemPlattform())
 {
     qtTexteDeutsch();
     form1_ = std::make_unique<TForm1>();

@@ -1,8 +1,6 @@
 #include "platform/PollLoop.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <poll.h>
 
 namespace qxr {
 
@@ -53,19 +51,7 @@ void PollLoop::runOnce(Clock::time_point bis)
     for (const Eintrag& e : timers_)
         grenze = std::min(grenze, e.due);
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(grenze - Clock::now()).count();
-    const int warte = static_cast<int>(std::max<int64_t>(rest, 0));
-
-    const int fd = port_ ? port_->descriptor() : -1;
-    pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(fd >= 0 ? &p : nullptr, fd >= 0 ? 1 : 0, warte);
-    if (r > 0 && port_ && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
-        auto melder = melder_;
-        melder();
-        // A hung-up descriptor stays readable for ever: stop watching it
-        // whether or not the receive loop noticed.
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
-            aus();
-    }
+    portAbwarten(static_cast<int>(std::max<int64_t>(rest, 0)));
 
     // Timers due now, each once; a re-armed timer waits a full period.
     const Clock::time_point jetzt = Clock::now();

@@ -41,6 +41,9 @@ private:
         IdleTimer* timer;
     };
     bool naechsterFaellig(Clock::time_point jetzt, Eintrag& out);
+    // Waits at most ms for bytes on the watched port and runs the melder
+    // when they come (per system: PosixPollLoop.cpp, Win32PollLoop.cpp).
+    void portAbwarten(int ms);
 
     std::vector<Eintrag> timers_;
     uint64_t seq_ = 0;

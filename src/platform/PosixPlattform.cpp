@@ -1,5 +1,7 @@
 #include "platform/PosixPlattform.h"
 
+#include "platform/Systemplattform.h"
+
 #include <sys/utsname.h>
 #include <time.h>
 
@@ -85,6 +87,11 @@ Datum PosixPlattform::heute()
     if (::localtime_r(&jetzt, &t) == nullptr)
         return {};
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
+std::unique_ptr<Plattform> systemPlattform()
+{
+    return std::make_unique<PosixPlattform>();
 }
 
 } // namespace qxr

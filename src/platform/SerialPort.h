@@ -23,7 +23,8 @@ inline constexpr uint32_t Modus = 0x8000;
 } // namespace Leitungsfehler
 
 // One serial device. Implementations: POSIX termios (ttys and ptys), the
-// in-process link to the simulator, and scriptable test doubles.
+// Windows communication functions, the in-process link to the simulator,
+// and scriptable test doubles.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -50,6 +51,10 @@ public:
     // A descriptor that becomes readable when bytes arrive, for the
     // application's watch; -1 when the port has none.
     virtual int descriptor() const { return -1; }
+    // Where ports have no descriptor (Windows): an event handle that becomes
+    // signalled when bytes may have arrived. Each call after the event fired
+    // watches the line anew; null when the port offers no such event.
+    virtual void* empfangsEreignis() { return nullptr; }
     // The device has gone (adapter pulled, other side closed).
     virtual bool verloren() const { return false; }
 };

@@ -77,7 +77,9 @@ Dateinummer::SpeichernDialog(std::string_view titel, std::string_view filter, st
         DateiNummerZurueck();
         return std::nullopt;
     }
-    DateiNummerAusName(pfad->string());
+    // As UTF-8: a name the system's code page cannot hold must not throw.
+    const std::u8string name = pfad->u8string();
+    DateiNummerAusName(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
     return pfad;
 }
 

@@ -5,6 +5,18 @@
 #include <filesystem>
 
 namespace qxr::test {
+
+#ifdef _WIN32
+
+E2eUmgebung::E2eUmgebung(const std::string&)
+    : umgebung{loop, meldungen, hauptfenster, plattform, loop}, terminal(std::make_unique<Terminal>(umgebung))
+{
+}
+
+E2eUmgebung::~E2eUmgebung() = default;
+
+#else
+
 namespace {
 
 std::string tempVerzeichnis()
@@ -37,6 +49,8 @@ E2eUmgebung::~E2eUmgebung()
     std::error_code fehler;
     std::filesystem::remove_all(leererSysfs, fehler);
 }
+
+#endif
 
 bool E2eUmgebung::starten(const std::string& comName)
 {

@@ -1,10 +1,15 @@
 #pragma once
 
-#include "SimProzess.h"
 #include "platform/PollLoop.h"
-#include "platform/PosixPlattform.h"
 #include "support/Fakes.h"
 #include "terminal/Terminal.h"
+#ifdef _WIN32
+#include "e2e/Win32Sim.h"
+#include "platform/Win32Plattform.h"
+#else
+#include "SimProzess.h"
+#include "platform/PosixPlattform.h"
+#endif
 
 #include <functional>
 #include <memory>
@@ -13,11 +18,14 @@
 
 namespace qxr::test {
 
+#ifndef _WIN32
 using sim::SimProzess;
+#endif
 
 // The terminal core in real time against real ports: the POSIX platform
-// over a given port-links directory (and no kernel devices), a poll loop
-// as scheduler and watch, fake windows.
+// over a given port-links directory (and no kernel devices), or the
+// Windows platform with the system's COM ports; a poll loop as scheduler
+// and watch, fake windows.
 struct E2eUmgebung {
     explicit E2eUmgebung(const std::string& portsDir);
     ~E2eUmgebung();
@@ -29,11 +37,17 @@ struct E2eUmgebung {
     const std::vector<std::string>& protokoll() const { return terminal->Protokoll.Lines(); }
     bool imProtokoll(std::string_view zeile) const;
 
+#ifndef _WIN32
     std::string leererSysfs;
+#endif
     PollLoop loop;
     FakeMeldungen meldungen;
     FakeHauptfenster hauptfenster;
+#ifdef _WIN32
+    Win32Plattform plattform;
+#else
     PosixPlattform plattform;
+#endif
     Umgebung umgebung;
     std::unique_ptr<Terminal> terminal;
 };

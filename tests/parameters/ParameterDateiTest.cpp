@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -207,6 +209,7 @@ TEST_F(ParameterDateiTest, AFailedSaveSaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Konnte Datei nicht schreiben: Ordner nicht gefunden");
     EXPECT_FALSE(fs::exists(ordner / "fehlt"));
 
+#ifndef _WIN32
     // The disk fills up halfway through (a file size limit stands in).
     schreiben(ordner / "alt.qxp", "der alte Satz");
     rlimit alt{};
@@ -222,6 +225,7 @@ TEST_F(ParameterDateiTest, AFailedSaveSaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Konnte Datei nicht schreiben: Datei zu gro\xDF");
     EXPECT_EQ(lesen(ordner / "alt.qxp"), "der alte Satz");
     EXPECT_EQ(std::distance(fs::directory_iterator(ordner), {}), 1);
+#endif
 }
 
 TEST(ParameterAbschnitt, FoundByTheTagsIgnoringCase)

@@ -12,6 +12,15 @@ QtEmpfangswaechter::~QtEmpfangswaechter()
 void QtEmpfangswaechter::an(SerialPort& port, std::function<void()> melder)
 {
     aus();
+#ifdef Q_OS_WIN
+    void* ereignis = port.empfangsEreignis();
+    if (ereignis == nullptr)
+        return;
+    port_ = &port;
+    melder_ = std::move(melder);
+    notifier_ = new QWinEventNotifier(ereignis, this);
+    connect(notifier_, &QWinEventNotifier::activated, this, [this] { bereit(); });
+#else
     const int fd = port.descriptor();
     if (fd < 0)
         return;
@@ -19,6 +28,7 @@ void QtEmpfangswaechter::an(SerialPort& port, std::function<void()> melder)
     melder_ = std::move(melder);
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { bereit(); });
+#endif
 }
 
 void QtEmpfangswaechter::aus()
@@ -37,7 +47,7 @@ void QtEmpfangswaechter::bereit()
 {
     if (!notifier_ || !melder_)
         return;
-    QSocketNotifier* n = notifier_;
+    Notifier* n = notifier_;
     // Quiet while the receive loop runs: a step that waits in a nested event
     // loop would otherwise be woken again and again by bytes the running
     // pass has not read yet.
@@ -51,6 +61,16 @@ void QtEmpfangswaechter::bereit()
         aus();
         return;
     }
+#ifdef Q_OS_WIN
+    // The event fired: the port watches the line anew.
+    void* ereignis = port_ ? port_->empfangsEreignis() : nullptr;
+    if (ereignis == nullptr) {
+        aus();
+        return;
+    }
+    if (ereignis != n->handle())
+        n->setHandle(ereignis);
+#endif
     n->setEnabled(true);
 }
 

@@ -4,15 +4,20 @@
 
 #include <QObject>
 #include <QPointer>
+#ifdef Q_OS_WIN
+#include <QWinEventNotifier>
+#else
 #include <QSocketNotifier>
+#endif
 
 #include <functional>
 
 namespace qxr {
 
-// Watches the open port's descriptor in the Qt event loop and runs the
-// receive loop as soon as bytes arrive. A hung-up descriptor stays readable
-// for ever; the watch then switches itself off.
+// Watches the open port in the Qt event loop and runs the receive loop as
+// soon as bytes arrive: its descriptor (POSIX) or its arrival event
+// (Windows). A hung-up descriptor stays readable for ever; the watch then
+// switches itself off, as it does for a port that has gone.
 class QtEmpfangswaechter : public QObject, public Empfangswaechter {
     Q_OBJECT
 public:
@@ -25,9 +30,15 @@ public:
     bool aktiv() const { return notifier_ && notifier_->isEnabled(); }
 
 private:
+#ifdef Q_OS_WIN
+    using Notifier = QWinEventNotifier;
+#else
+    using Notifier = QSocketNotifier;
+#endif
+
     void bereit();
 
-    QPointer<QSocketNotifier> notifier_;
+    QPointer<Notifier> notifier_;
     SerialPort* port_ = nullptr;
     std::function<void()> melder_;
 };

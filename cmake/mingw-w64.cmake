@@ -1,0 +1,27 @@
+# Cross build for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+# Programs are linked statically, so they run under Wine or on Windows
+# without the compiler's DLLs beside them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QXR_MINGW_PREFIX x86_64-w64-mingw32)
+# The POSIX thread model: std::thread and std::mutex exist in it (GoogleTest
+# and the standard library's file and time functions rely on them).
+find_program(CMAKE_C_COMPILER NAMES ${QXR_MINGW_PREFIX}-gcc-posix ${QXR_MINGW_PREFIX}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${QXR_MINGW_PREFIX}-g++-posix ${QXR_MINGW_PREFIX}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${QXR_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QXR_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Test programs run under Wine when CTest starts them on Linux.
+find_program(QXR_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(QXR_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QXR_WINE})
+endif()
