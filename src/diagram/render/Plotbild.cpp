@@ -74,6 +74,8 @@ std::string SvgDaten([[maybe_unused]] PlotPainter& maler, [[maybe_unused]] const
     {
         QSvgGenerator svg;
         svg.setOutputDevice(&puffer);
+        // One pixel of the panel is one CSS pixel (1/96 in).
+        svg.setResolution(96);
         svg.setSize(maler.Size());
         svg.setViewBox(QRect(QPoint(0, 0), maler.Size()));
         svg.setTitle(QString::fromStdString(titel));
@@ -83,7 +85,12 @@ std::string SvgDaten([[maybe_unused]] PlotPainter& maler, [[maybe_unused]] const
         maler.PaintVector(p);
         p.end();
     }
-    return daten.toStdString();
+    // Lines on whole pixels as the panel draws them, not smoothed over two.
+    std::string text = daten.toStdString();
+    const std::size_t svgAnfang = text.find("<svg ");
+    if (svgAnfang != std::string::npos)
+        text.insert(svgAnfang + 5, "shape-rendering=\"crispEdges\" ");
+    return text;
 #else
     return {};
 #endif
