@@ -93,13 +93,12 @@ bool satzHolen(Aufruf& a, const std::string& quelle, Satz& satz, std::string& fe
 }
 
 // Equal when both words are the same, or neither value is a number (a
-// parameter the inverter does not show).
+// parameter the inverter does not show). A parameter only one side holds
+// (a file of a few lines) is not compared.
 bool gleich(const Zeile& x, const Zeile& y)
 {
-    if (!x.vorhanden && !y.vorhanden)
+    if (!x.vorhanden || !y.vorhanden)
         return true;
-    if (x.vorhanden != y.vorhanden)
-        return false;
     if (x.wort.ok != y.wort.ok)
         return false;
     return !x.wort.ok || x.wort.wert == y.wort.wert;

@@ -92,9 +92,12 @@ int BefehlTripPlot(Aufruf& a)
     s.starten();
     Terminal& t = s.t();
     render::Plotbild bild(breite, hoehe);
-    // The page's set-up, then the file as "Messwerte aus Datei laden" loads it.
+    // The page's set-up and the window's first resize (the time axis then
+    // spans the plot area), then the file as "Messwerte aus Datei laden"
+    // loads it.
     t.Diagramm.PlotAnbinden(&bild);
     t.Diagramm.Einrichten();
+    t.Diagramm.OnResize();
     const bool geladen = FahrtdateiLaden(s, quelle);
     if (geladen) {
         if (x2)
