@@ -92,7 +92,10 @@ void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einste
              Gemeinsam& gemeinsam, Ergebnis& e)
 {
     Einstellungen still = einstellungen;
-    still.still = true; // the threads' lines would run into each other
+    // The threads' lines would run into each other: each device reports
+    // through the shared lines only.
+    still.still = true;
+    still.ausfuehrlich = false;
     Sitzung s(wahl, ausgabe, still);
     const auto melden = [&](const std::string& text) { gemeinsam.zeile(e.port + ": " + text); };
     const auto fehlschlag = [&](const std::string& schritt) {

@@ -359,6 +359,10 @@ int Ausfuehren(const std::vector<std::string>& argumente, Ausgabe& ausgabe, Stat
     } catch (const Bedienfehler& f) {
         ausgabe.fehler << "qxr-tool: " << f.what() << '\n';
         return kBedienung;
+    } catch (const std::exception& f) {
+        // What the system refused (a thread, memory): no command goes on.
+        ausgabe.fehler << "Fehler: " << f.what() << '\n';
+        return kFehler;
     }
 }
 
