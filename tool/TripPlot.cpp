@@ -12,7 +12,9 @@
 #include <cstdio>
 #endif
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <memory>
 
 namespace qxr::werkzeug {
@@ -63,6 +65,11 @@ int BefehlTripPlot(Aufruf& a)
     if (const auto von = a.argumente.wert("--from"))
         ab = zahlAus(*von, "--from", 1, 31999);
     const std::string quelle = a.argumente.positionen(1, 1, "eine Fahrtaufzeichnung (DATEI.qxw)")[0];
+    std::string endung = std::filesystem::path(ziel).extension().string();
+    for (char& c : endung)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (endung != ".png" && endung != ".svg")
+        throw Bedienfehler("-o: \"" + ziel + "\" endet weder auf .png noch auf .svg");
 
 #ifndef QXR_TOOL_PLOT
     (void)x2;
@@ -72,10 +79,7 @@ int BefehlTripPlot(Aufruf& a)
     (void)quelle;
     return Fehlschlag(a, "trip plot: dieses qxr-tool ist ohne Qt GUI gebaut und zeichnet keine Bilder");
 #else
-    const auto format = render::BildformatAusName(ziel);
-    if (!format)
-        throw Bedienfehler("-o: \"" + ziel + "\" endet weder auf .png noch auf .svg");
-    if (*format == render::Bildformat::Svg && !render::SvgVerfuegbar())
+    if (endung == ".svg" && !render::SvgVerfuegbar())
         return Fehlschlag(a, "trip plot: dieses qxr-tool ist ohne Qt SVG gebaut; nur .png");
 
     // Fonts need an application; no window is shown, so no display either.

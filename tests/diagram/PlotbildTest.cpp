@@ -7,6 +7,7 @@
 #include "diagram/ui/Plotpanel.h"
 #include "measurement/MessHilfen.h"
 
+#include <QLocale>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 using namespace qxr;
 using qxr::ui::Anwendung;
+namespace fs = std::filesystem;
 using qxr::ui::TPlotPanel;
 
 namespace {
@@ -55,6 +57,12 @@ int unterschiede(const QImage& a, const QImage& b)
                 ++n;
     return n;
 }
+
+// The marks' separator follows the locale; the golden picture has ".".
+[[maybe_unused]] const bool kLocale = [] {
+    QLocale::setDefault(QLocale::c());
+    return true;
+}();
 
 struct Plotbild : ::testing::Test {
     test::FakeSerialPort port;
@@ -109,6 +117,29 @@ TEST_F(Plotbild, IsThePicturePageDiagrammShows)
         k->Diagramm.ScrollBar_DiagrammChange();
     }
     EXPECT_EQ(unterschiede(seite(), bild->Painter().Picture()), 0);
+}
+
+// The picture qxr-tool drew for a trip file of the simulator (X x 2, from
+// record 100) is what the page shows for that file.
+TEST_F(Plotbild, TheToolsPictureOfAFileIsThePagesPicture)
+{
+    u.dialoge.waehlt(fs::path(QXR_WERKZEUG_DATEN) / "fahrt-sim.qxw");
+    t.MenuItem_MesswerteLadenClick();
+    ASSERT_EQ(t.Aufzeichnung.MesswertAnzahl, 250);
+    Fahrtaufzeichnung& a = kern.Aufzeichnung;
+    a.MenuItem_MesswertFensterLoeschenClick();
+    for (int r = 1; r <= t.Aufzeichnung.MesswertAnzahl; ++r)
+        a.ZeileAnfuegen() = t.Aufzeichnung.MesswertPuffer[static_cast<size_t>(r)];
+    a.DiagrammErstellen();
+    kern.Diagramm.ToggleBox_DiaX2Change(true);
+    kern.Diagramm.ScrollBar_Diagramm.SetPosition(99 * 2);
+    kern.Diagramm.ScrollBar_DiagrammChange();
+
+    const QImage golden(QString::fromStdString((fs::path(QXR_WERKZEUG_DATEN) / "diagramm-x2.png").string()));
+    ASSERT_FALSE(golden.isNull());
+    // Fonts of another machine may set a few text pixels differently.
+    EXPECT_LE(unterschiede(seite(), golden.convertToFormat(QImage::Format_RGB32)), 64);
+    EXPECT_GE(unterschiede(seite(), golden.convertToFormat(QImage::Format_RGB32)), 0);
 }
 
 TEST_F(Plotbild, PngHoldsThePicture)

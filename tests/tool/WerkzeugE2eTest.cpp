@@ -91,6 +91,7 @@ enum class Vergleich {
     Gleich,         // the file equals the expected one byte by byte
     OhneErsteZeile, // ... apart from its first line (a time stamp)
     Bild,           // pixels of a picture, with a tolerance
+    Svg,            // an SVG picture that holds the expected text
 };
 
 // The terminal's own files for the case, made with the core against the
@@ -261,6 +262,15 @@ const Fall kFaelle[] = {
      "{DIR}/diagramm.png",
      "{DATEN}/diagramm-x2.png",
      Vergleich::Bild},
+    {"trip_plot_svg",
+     {"trip", "plot", "fahrt-sim.qxw", "--output={DIR}/diagramm.svg"},
+     false,
+     0,
+     "",
+     "",
+     "{DIR}/diagramm.svg",
+     ">Schuetz-Cntrl<",
+     Vergleich::Svg},
     {"events_read",
      {"--port", "COM9", "events", "read", "-o", "{DIR}/log.qxe"},
      true,
@@ -419,6 +429,16 @@ int bildUnterschiede(const fs::path& a, const fs::path& b)
 TEST_P(Befehle, GibtDieDateiOderAusgabeDesTerminals)
 {
     const Fall& f = GetParam();
+#ifndef QXR_TOOL_PLOT
+    if (std::string_view(f.name).rfind("trip_plot", 0) == 0) {
+        // Built without Qt GUI: the command says so.
+        const Lauf ohne =
+            werkzeug({"trip", "plot", "fahrt-sim.qxw", "-o", (ordner.pfad / "x.png").string()}, {}, kDaten);
+        EXPECT_EQ(ohne.ende, 1);
+        EXPECT_NE(ohne.fehler.find("ohne Qt GUI gebaut"), std::string::npos) << ohne.fehler;
+        return;
+    }
+#endif
     terminalDateien(f.vorher);
     if (HasFatalFailure())
         return;
@@ -440,6 +460,13 @@ TEST_P(Befehle, GibtDieDateiOderAusgabeDesTerminals)
     const fs::path erwartet = einsetzen(f.erwartet, ordner.pfad);
     ASSERT_TRUE(fs::exists(datei));
     switch (f.vergleich) {
+    case Vergleich::Svg: {
+        const std::string svg = dateiInhalt(datei);
+        EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+        EXPECT_NE(svg.find("<svg "), std::string::npos);
+        EXPECT_NE(svg.find(f.erwartet), std::string::npos);
+        break;
+    }
     case Vergleich::Gleich:
         EXPECT_EQ(dateiInhalt(datei), dateiInhalt(erwartet));
         break;
