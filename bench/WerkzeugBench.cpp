@@ -9,8 +9,8 @@
 #include "SimProzess.h"
 #include "Werkzeug.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,13 +30,17 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kBytesJeSekunde = 11520.0; // 115200 baud, 8N1
-constexpr int kAnfrageBytes = 7;             // a parameter request
+constexpr int kAnfrageBytes = 7;            // a parameter request
 // A pseudo-terminal hands a request over at once; qxr-sim waits the
 // request's own line time before it answers, as on the cable.
-const std::string kAntwortVerzug = std::to_string(static_cast<int>(kAnfrageBytes / kBytesJeSekunde * 1e6 + 0.5));
+const std::string kAntwortVerzug =
+    std::to_string(static_cast<int>(kAnfrageBytes / kBytesJeSekunde * 1e6 + 0.5));
 
 using Uhr = std::chrono::steady_clock;
-double sekunden(Uhr::time_point von) { return std::chrono::duration<double>(Uhr::now() - von).count(); }
+double sekunden(Uhr::time_point von)
+{
+    return std::chrono::duration<double>(Uhr::now() - von).count();
+}
 
 // Simulators as COM9, COM10, ... in a port-links directory of their own,
 // which this process and the programs it starts use.
@@ -51,12 +55,13 @@ struct Anlage {
         for (int i = 0; i < geraete; ++i) {
             const unsigned com = 9 + static_cast<unsigned>(i);
             sims.push_back(std::make_unique<sim::SimProzess>(
-                std::vector<std::string>{"--no-trips", "--response-delay-us", kAntwortVerzug, "--device-number",
-                                         "BENCH-" + std::to_string(com)},
+                std::vector<std::string>{"--no-trips", "--response-delay-us", kAntwortVerzug,
+                                         "--device-number", "BENCH-" + std::to_string(com)},
                 com));
             if (!sims.back()->bereit())
                 return;
-            fs::create_symlink(sims.back()->geraet(), ordner / "qxr-terminal" / "ports" / ("com" + std::to_string(com)));
+            fs::create_symlink(sims.back()->geraet(),
+                               ordner / "qxr-terminal" / "ports" / ("com" + std::to_string(com)));
             ports += (i ? "," : "") + std::string("COM") + std::to_string(com);
         }
         setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
@@ -137,6 +142,7 @@ void BM_ParamsRead_Schritte(benchmark::State& state)
     wahl.anzeige = "COM9";
     double verbinden = 0, lesen = 0, datei = 0, gesamt = 0;
     double bytesVerbinden = 0, bytesLesen = 0;
+    std::vector<double> austausch; // seconds between two stored answers
     for (auto _ : state) {
         const auto start = Uhr::now();
         Sitzung s(wahl, ausgabe, still);
@@ -144,6 +150,13 @@ void BM_ParamsRead_Schritte(benchmark::State& state)
             state.SkipWithError(("connect failed: " + s.fehler()).c_str());
             return;
         }
+        // Every stored answer writes its line into the protocol log.
+        std::vector<Uhr::time_point> antworten;
+        const int beobachter = s.t().Protokoll.geaendert.verbinden([&](Memo::Aenderung art, int zeile) {
+            if (art == Memo::Aenderung::Angefuegt &&
+                s.t().Protokoll.Zeile(zeile).find("Bytes empfangen - Pruefsumme OK") != std::string::npos)
+                antworten.push_back(Uhr::now());
+        });
         const double t1 = sekunden(start);
         const auto b1 = s.plattform().gesendet() + s.plattform().empfangen();
         if (!ParametersatzLesen(s)) {
@@ -152,6 +165,9 @@ void BM_ParamsRead_Schritte(benchmark::State& state)
         }
         const double t2 = sekunden(start);
         const auto b2 = s.plattform().gesendet() + s.plattform().empfangen();
+        s.t().Protokoll.geaendert.trennen(beobachter);
+        for (std::size_t i = 1; i < antworten.size(); ++i)
+            austausch.push_back(std::chrono::duration<double>(antworten[i] - antworten[i - 1]).count());
         if (!ParameterdateiSchreiben(s, anlage.ordner / "satz.qxp")) {
             state.SkipWithError("file failed");
             return;
@@ -173,6 +189,12 @@ void BM_ParamsRead_Schritte(benchmark::State& state)
     state.counters["read x line"] = lesen / n / (bytesLesen / kBytesJeSekunde);
     state.counters["file s"] = datei / n;
     state.counters["x line"] = gesamt / n / ((bytesVerbinden + bytesLesen) / kBytesJeSekunde);
+    // The typical exchange, free of the outliers a busy machine adds.
+    if (!austausch.empty()) {
+        auto mitte = austausch.begin() + static_cast<long>(austausch.size() / 2);
+        std::nth_element(austausch.begin(), mitte, austausch.end());
+        state.counters["exchange x line"] = *mitte * 128 / (bytesLesen / kBytesJeSekunde);
+    }
 }
 
 // "backup" of state.range(0) devices at once, each with its parameter set,
@@ -191,9 +213,9 @@ void BM_Backup(benchmark::State& state)
     int laeufe = 0;
     for (auto _ : state) {
         const auto start = Uhr::now();
-        const int ende =
-            Ausfuehren({"-q", "backup", "--ports", anlage.ports, "--dir", (anlage.ordner / "sicherung").string()},
-                       ausgabe, &statistik);
+        const int ende = Ausfuehren(
+            {"-q", "backup", "--ports", anlage.ports, "--dir", (anlage.ordner / "sicherung").string()},
+            ausgabe, &statistik);
         const double s = sekunden(start);
         if (ende != 0) {
             state.SkipWithError(("backup failed: " + aus.str()).c_str());
@@ -207,7 +229,8 @@ void BM_Backup(benchmark::State& state)
     state.counters["bytes"] = bytes;
     // Each device's own line: the bytes of one device over its line.
     state.counters["line s per device"] = bytes / static_cast<double>(state.range(0)) / kBytesJeSekunde;
-    state.counters["x line"] = summe / laeufe / (bytes / static_cast<double>(state.range(0)) / kBytesJeSekunde);
+    state.counters["x line"] =
+        summe / laeufe / (bytes / static_cast<double>(state.range(0)) / kBytesJeSekunde);
 }
 
 } // namespace
