@@ -24,11 +24,13 @@ namespace {
 const fs::path kDaten = QXR_WERKZEUG_DATEN;
 
 // Placeholders in arguments and expected files: {DIR} the case's own
-// folder, {DATEN} the test data.
+// folder, {DATEN} the test data, {TESTS} the test folder (the golden files
+// of the terminal's own tests).
 std::string einsetzen(std::string text, const fs::path& ordner)
 {
-    for (const auto& [platzhalter, wert] :
-         {std::pair<std::string, std::string>{"{DIR}", ordner.string()}, {"{DATEN}", kDaten.string()}}) {
+    for (const auto& [platzhalter, wert] : {std::pair<std::string, std::string>{"{DIR}", ordner.string()},
+                                            {"{DATEN}", kDaten.string()},
+                                            {"{TESTS}", kDaten.parent_path().parent_path().string()}}) {
         for (std::size_t p; (p = text.find(platzhalter)) != std::string::npos;)
             text.replace(p, platzhalter.size(), wert);
     }
@@ -236,7 +238,7 @@ const Fall kFaelle[] = {
      Vergleich::OhneErsteZeile,
      Vorher::FahrtDatei},
     {"trip_csv",
-     {"trip", "csv", "fahrt.qxw", "-o", "{DIR}/fahrt.csv"},
+     {"trip", "csv", "{TESTS}/measurement/golden.qxw", "-o", "{DIR}/fahrt.csv"},
      false,
      0,
      "",
@@ -301,7 +303,7 @@ const Fall kFaelle[] = {
      "",
      Vergleich::Keiner},
     {"events_show",
-     {"events", "show", "ereignisse.qxe"},
+     {"events", "show", "{TESTS}/eventlog/golden.qxe"},
      false,
      0,
      "ereignisse.txt",
@@ -310,7 +312,7 @@ const Fall kFaelle[] = {
      "",
      Vergleich::Keiner},
     {"events_show_json",
-     {"events", "show", "ereignisse.qxe", "--json"},
+     {"events", "show", "{TESTS}/eventlog/golden.qxe", "--json"},
      false,
      0,
      "ereignisse.json",
@@ -338,7 +340,7 @@ const Fall kFaelle[] = {
      "",
      Vergleich::Keiner},
     {"ziel_unschreibbar",
-     {"trip", "csv", "fahrt.qxw", "-o", "{DIR}/fehlt/x.csv"},
+     {"trip", "csv", "{TESTS}/measurement/golden.qxw", "-o", "{DIR}/fehlt/x.csv"},
      false,
      1,
      "",
