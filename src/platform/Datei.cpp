@@ -1,6 +1,7 @@
 #include "platform/Datei.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -116,7 +117,8 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
     if (ordner.empty())
         ordner = ".";
 
-    static unsigned zaehler = 0;
+    // Cores on several threads (qxr-tool backup) save at the same time.
+    static std::atomic<unsigned> zaehler = 0;
     std::filesystem::path temp;
     int fd = -1;
     for (int versuch = 0; versuch < kTempVersuche && fd < 0; ++versuch) {

@@ -83,7 +83,9 @@ else
   fehlt "Symbol usr/share/icons/hicolor/scalable/apps/qxr-terminal.svg fehlt"
 fi
 
-for seite in qxr-terminal qxr-sim; do
+seiten=(qxr-terminal qxr-sim)
+[ -x "$root/usr/bin/qxr-tool" ] && seiten+=(qxr-tool)
+for seite in "${seiten[@]}"; do
   datei=$root/usr/share/man/man1/$seite.1.gz
   if [ ! -f "$datei" ]; then
     fehlt "Man-Page $seite(1) fehlt"
@@ -107,6 +109,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 
 if [ -x "$root/usr/bin/qxr-sim" ]; then
   "$root/usr/bin/qxr-sim" --help >/dev/null || fehlt "qxr-sim --help"
+fi
+if [ -x "$root/usr/bin/qxr-tool" ]; then
+  "$root/usr/bin/qxr-tool" --help >/dev/null || fehlt "qxr-tool --help"
 fi
 
 # The terminal has no option to end itself: it counts as started when it

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "diagram/Diagrammtabellen.h"
 #include "diagram/Plotflaeche.h"
+#include "diagram/render/Plotbild.h"
 #include "diagram/ui/Plotpanel.h"
 #include "terminal/Terminal.h"
 
@@ -57,7 +58,7 @@ public:
         panel_ = form.control("Panel_DiaSel");
 
         plot_.SetBorderWidth(0);
-        plot_.SetPlotPen(QPen(TPlotPanel::farbe(0x0000FF), 1));
+        plot_.SetPlotPen(render::DiagrammStift());
         d_.PlotAnbinden(this);
         d_.Einrichten();
         if (panel_)

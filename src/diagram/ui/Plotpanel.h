@@ -1,13 +1,12 @@
 #pragma once
 
 #include "diagram/PlotModel.h"
+#include "diagram/render/PlotPainter.h"
 
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QPen>
 #include <QWidget>
-
 #include <functional>
 
 namespace qxr::ui {
@@ -19,13 +18,15 @@ class TPlotPanel;
 using TWriteAxisEvt = std::function<void(TPlotPanel* Sender, long double Value, QString& AxisText,
                                          QFont& AxisFont, bool& EventHandled)>;
 
-enum TBevelCut { bvNone, bvLowered, bvRaised };
+using TBevelCut = render::TBevelCut;
+using enum render::TBevelCut;
 
 // The program's own plot control: 20 layers of up to 32000 samples, each a
 // curve over its sample number, in a framed plot area with grid, marks,
 // captions and a legend. PlotModel holds the data and lays the picture out;
-// this panel paints it. Curves go onto WorkBmp, the finished picture is
-// PlotBMP, and the screen only ever shows copies of PlotBMP's InnerRect.
+// PlotPainter paints it (curves onto WorkBmp, the finished picture into
+// PlotBMP, the screen only ever copies of PlotBMP's InnerRect), and this
+// widget shows the painter's screen.
 class TPlotPanel : public QWidget {
     Q_OBJECT
 public:
@@ -43,115 +44,113 @@ public:
     void ClearData();
     // While locked, drawing is not copied to the screen; unlocking shows it.
     void SetLock(bool locked);
-    void SetXOffset(std::int32_t offset) { model_.SetXOffset(offset); }
-    std::int32_t GetXOffset() const { return model_.GetXOffset(); }
-    void SetXDouble(std::uint8_t d) { model_.SetXDouble(d); }
-    std::uint8_t GetXDouble() const { return model_.GetXDouble(); }
-    std::int32_t HorzMargins() const { return model_.HorzMargins(); }
+    void SetXOffset(std::int32_t offset) { painter_.Model().SetXOffset(offset); }
+    std::int32_t GetXOffset() const { return painter_.Model().GetXOffset(); }
+    void SetXDouble(std::uint8_t d) { painter_.Model().SetXDouble(d); }
+    std::uint8_t GetXDouble() const { return painter_.Model().GetXDouble(); }
+    std::int32_t HorzMargins() const { return painter_.Model().HorzMargins(); }
     // x of the plot area's left edge in the parent's coordinates.
-    std::int32_t PlotLeft() const { return x() + model_.LeftMargin(); }
+    std::int32_t PlotLeft() const { return x() + painter_.Model().LeftMargin(); }
 
     // Layer settings; none redraws.
     void SetLayer(int layer, TPlotMode mode, std::int32_t width, TColor color);
-    void SetLayerColor(int layer, TColor color) { model_.SetLayerColor(layer, color); }
+    void SetLayerColor(int layer, TColor color) { painter_.Model().SetLayerColor(layer, color); }
     void SetLayerName(int layer, const QString& name);
-    void SetLayerLevel(int layer, std::int16_t level) { model_.SetLayerLevel(layer, level); }
-    void SetLayerFactor(int layer, std::int16_t factor) { model_.SetLayerFactor(layer, factor); }
+    void SetLayerLevel(int layer, std::int16_t level) { painter_.Model().SetLayerLevel(layer, level); }
+    void SetLayerFactor(int layer, std::int16_t factor) { painter_.Model().SetLayerFactor(layer, factor); }
     void SetLayerScale(int layer, std::int16_t scale, std::int32_t scaleIndex)
     {
-        model_.SetLayerScale(layer, scale, scaleIndex);
+        painter_.Model().SetLayerScale(layer, scale, scaleIndex);
     }
-    std::int16_t GetLayerScaleIndex(int layer) const { return model_.GetLayerScaleIndex(layer); }
-    void SetLayerVisible(int layer, bool visible) { model_.SetLayerVisible(layer, visible); }
-    bool GetLayerVisible(int layer) const { return model_.GetLayerVisible(layer); }
-    void SetLayerSource(int layer, std::int16_t source) { model_.SetLayerSource(layer, source); }
-    std::int16_t GetLayerSource(int layer) const { return model_.GetLayerSource(layer); }
+    std::int16_t GetLayerScaleIndex(int layer) const { return painter_.Model().GetLayerScaleIndex(layer); }
+    void SetLayerVisible(int layer, bool visible) { painter_.Model().SetLayerVisible(layer, visible); }
+    bool GetLayerVisible(int layer) const { return painter_.Model().GetLayerVisible(layer); }
+    void SetLayerSource(int layer, std::int16_t source) { painter_.Model().SetLayerSource(layer, source); }
+    std::int16_t GetLayerSource(int layer) const { return painter_.Model().GetLayerSource(layer); }
 
     // Properties; every setter redraws unless noted.
-    TColor GridColor() const { return model_.GridColor(); }
+    TColor GridColor() const { return painter_.Model().GridColor(); }
     void SetGridColor(TColor c);
-    TColor BackColor() const { return model_.BackColor(); }
+    TColor BackColor() const { return painter_.Model().BackColor(); }
     void SetBackColor(TColor c);
     // The colour of the margins and the background of all texts.
-    TColor Color() const { return model_.Color(); }
+    TColor Color() const { return painter_.Model().Color(); }
     void SetColor(TColor c);
-    std::int32_t Margin() const { return model_.Margin(); }
+    std::int32_t Margin() const { return painter_.Model().Margin(); }
     void SetMargin(std::int32_t m);
-    TPlotMode PlotMode() const { return model_.PlotMode(); }
+    TPlotMode PlotMode() const { return painter_.Model().PlotMode(); }
     void SetPlotMode(TPlotMode m);
     // Its style is the style of all curves.
-    const QPen& PlotPen() const { return plotPen_; }
+    const QPen& PlotPen() const { return painter_.PlotPen(); }
     void SetPlotPen(const QPen& pen);
     QString Title() const;
     void SetTitle(const QString& t);
     // Clearing only, no redraw; SetLayer sets it.
-    bool LayerOption() const { return model_.LayerOption(); }
-    void SetLayerOption(bool on) { model_.SetLayerOption(on); }
-    const QImage& PlotBMP() const { return plotBmp_; }
+    bool LayerOption() const { return painter_.Model().LayerOption(); }
+    void SetLayerOption(bool on) { painter_.Model().SetLayerOption(on); }
+    const QImage& PlotBMP() const { return painter_.PlotBMP(); }
 
-    std::int32_t XMin() const { return model_.XMin(); }
+    std::int32_t XMin() const { return painter_.Model().XMin(); }
     void SetXMin(std::int32_t v);
-    std::int32_t XMax() const { return model_.XMax(); }
+    std::int32_t XMax() const { return painter_.Model().XMax(); }
     void SetXMax(std::int32_t v);
-    bool XScaleLog() const { return model_.XScaleLog(); }
+    bool XScaleLog() const { return painter_.Model().XScaleLog(); }
     void SetXScaleLog(bool on);
-    bool XMarks() const { return model_.XMarks(); }
+    bool XMarks() const { return painter_.Model().XMarks(); }
     void SetXMarks(bool on);
-    const QFont& XMarksFont() const { return xMarksFont_; }
+    const QFont& XMarksFont() const { return painter_.XMarksFont(); }
     void SetXMarksFont(const QFont& f);
-    TColor XMarksFontColor() const { return xMarksFontColor_; }
+    TColor XMarksFontColor() const { return painter_.XMarksFontColor(); }
     void SetXMarksFontColor(TColor c);
-    long double XInterval() const { return model_.XInterval(); }
+    long double XInterval() const { return painter_.Model().XInterval(); }
     void SetXInterval(long double v);
     QString XLabel() const;
     void SetXLabel(const QString& t);
 
-    std::int32_t YMin() const { return model_.YMin(); }
+    std::int32_t YMin() const { return painter_.Model().YMin(); }
     void SetYMin(std::int32_t v);
-    std::int32_t YMax() const { return model_.YMax(); }
+    std::int32_t YMax() const { return painter_.Model().YMax(); }
     void SetYMax(std::int32_t v);
-    bool YScaleLog() const { return model_.YScaleLog(); }
+    bool YScaleLog() const { return painter_.Model().YScaleLog(); }
     void SetYScaleLog(bool on);
-    bool YMarks() const { return model_.YMarks(); }
+    bool YMarks() const { return painter_.Model().YMarks(); }
     void SetYMarks(bool on);
-    const QFont& YMarksFont() const { return yMarksFont_; }
+    const QFont& YMarksFont() const { return painter_.YMarksFont(); }
     void SetYMarksFont(const QFont& f);
-    TColor YMarksFontColor() const { return yMarksFontColor_; }
+    TColor YMarksFontColor() const { return painter_.YMarksFontColor(); }
     void SetYMarksFontColor(TColor c);
-    long double YInterval() const { return model_.YInterval(); }
+    long double YInterval() const { return painter_.Model().YInterval(); }
     void SetYInterval(long double v);
     QString YLabel() const;
     void SetYLabel(const QString& t);
 
     // Stored without a redraw.
-    void SetOnXMarksWrite(TWriteAxisEvt handler) { onXMarksWrite_ = std::move(handler); }
-    void SetOnYMarksWrite(TWriteAxisEvt handler) { onYMarksWrite_ = std::move(handler); }
+    void SetOnXMarksWrite(TWriteAxisEvt handler);
+    void SetOnYMarksWrite(TWriteAxisEvt handler);
 
     // The panel's own frame. The title is written in font() and FontColor.
-    TColor FontColor() const { return fontColor_; }
+    TColor FontColor() const { return painter_.FontColor(); }
     void SetFontColor(TColor c);
-    TBevelCut BevelOuter() const { return bevelOuter_; }
+    TBevelCut BevelOuter() const { return painter_.BevelOuter(); }
     void SetBevelOuter(TBevelCut b);
-    TBevelCut BevelInner() const { return bevelInner_; }
+    TBevelCut BevelInner() const { return painter_.BevelInner(); }
     void SetBevelInner(TBevelCut b);
-    std::int32_t BevelWidth() const { return model_.BevelWidth(); }
+    std::int32_t BevelWidth() const { return painter_.Model().BevelWidth(); }
     void SetBevelWidth(std::int32_t w);
-    std::int32_t BorderWidth() const { return borderWidth_; }
+    std::int32_t BorderWidth() const { return painter_.BorderWidth(); }
     void SetBorderWidth(std::int32_t w);
 
-    const PlotModel& Model() const { return model_; }
+    const PlotModel& Model() const { return painter_.Model(); }
     // For a host that changes many settings at once: nothing redraws until
     // it calls Paint.
-    PlotModel& Model() { return model_; }
-    const QImage& WorkBmp()
-    {
-        linienZeichnen();
-        return workBmp_;
-    }
+    PlotModel& Model() { return painter_.Model(); }
+    const QImage& WorkBmp() { return painter_.WorkBmp(); }
     // What the screen shows inside the bevel.
-    const QImage& Screen() const { return screen_; }
+    const QImage& Screen() const { return painter_.Screen(); }
+    // The painting of the panel as it stands (a picture of it offscreen).
+    const render::PlotPainter& Painter() const { return painter_; }
 
-    static QColor farbe(TColor c);
+    static QColor farbe(TColor c) { return render::PlotPainter::farbe(c); }
 
 signals:
     void OnClick();
@@ -175,64 +174,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    class Masse;
+    // The painter gets the widget's size and font before each redraw.
+    void abgleichen();
 
-    void drawPoint(std::int16_t value, int layer, std::int32_t k);
-    void zeichnen(const PointShape& s, int layer);
-    void linienZeichnen();
-    QPainter& arbeit();
-    void arbeitBeenden();
-    const QPen& stift(int layer, TColor color, std::int32_t width);
-    void text(QPainter& p, const PlotText& t);
-    void marke(QPainter& p, const AxisMark& m);
-    void yLabelSchreiben();
-    void arbeitNachBild();
-    void bildNachSchirm();
-    void bevelZeichnen(QPainter& p, QRect r, TBevelCut art);
-    QFont schrift(PlotFont f) const;
-    QColor schriftFarbe(PlotFont f) const;
-    void trennzeichenUebernehmen();
-
-    PlotModel model_;
-    QImage workBmp_;
-    QImage plotBmp_;
-    QImage screen_;
-    QPainter arbeit_;
-    // What was drawn on WorkBmp and not yet copied into PlotBMP, and what
-    // changed in PlotBMP and is not yet on the screen: a copy of these parts
-    // gives the same picture as a copy of the whole rectangles.
-    QRect neuInArbeit_;
-    QRect neuImBild_;
-    QPen plotPen_;
-    QFont xMarksFont_;
-    QFont yMarksFont_;
-    TColor xMarksFontColor_ = 0x000000;
-    TColor yMarksFontColor_ = 0x000000;
-    TColor fontColor_ = 0x000000;
-    TBevelCut bevelOuter_ = bvRaised;
-    TBevelCut bevelInner_ = bvNone;
-    std::int32_t borderWidth_ = 0;
+    render::PlotPainter painter_;
     TWriteAxisEvt onXMarksWrite_;
     TWriteAxisEvt onYMarksWrite_;
-
-    // Each layer's pen, built again only when its colour, width or the
-    // curves' style changes: no pen is made per sample.
-    struct Stift {
-        QPen pen;
-        TColor color = 0;
-        std::int32_t width = -1;
-        Qt::PenStyle style = Qt::NoPen;
-    };
-    Stift stifte_[kPlotLayers];
-
-    // Lines of one layer gathered for one call of the painter; drawn before
-    // the pen changes and before anything reads WorkBmp.
-    static constexpr int kLinienpuffer = 512;
-    QLine linien_[kLinienpuffer];
-    int linienAnzahl_ = 0;
-    int linienEbene_ = -1;
-    TColor linienFarbe_ = 0;
-    std::int32_t linienBreite_ = 0;
 };
 
 } // namespace qxr::ui

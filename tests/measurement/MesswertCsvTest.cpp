@@ -1,0 +1,94 @@
+// The trip buffer as a CSV table: header, values as the grid shows them
+// with "." as separator, quoting, and the save.
+#include "measurement/MesswertCsv.h"
+
+#include "measurement/MessHilfen.h"
+
+#include <gtest/gtest.h>
+
+namespace qxr {
+namespace {
+
+const std::string kKopf =
+    "\xEF\xBB\xBFNr,Status,Start,Kommando,Startkom.,Err/Stat,Ausg\xC3\xA4nge,Zeit [s],Strecke [m],v_Ref "
+    "[m/s],"
+    "v_Ist [m/s],Drehzahl [rpm],Moment [%],U_Mot [V],I_Mot [A],U_Netz [V],U_ZK [V],s_Mot [Hz],cos(Phi),"
+    "Bremsweg [m],Halteweg [m],Restweg [m],Korrektur [m],Temperatur [C],24,25,26,27,28,29,30\r\n";
+
+std::vector<MesswertSatz> puffer(std::initializer_list<MesswertSatz> saetze)
+{
+    std::vector<MesswertSatz> p(1); // row 0 is never used
+    p.insert(p.end(), saetze);
+    return p;
+}
+
+TEST(MesswertCsv, HeaderNamesEveryChannelWithItsUnit)
+{
+    EXPECT_EQ(MesswerteCsv(puffer({}), 0), kKopf);
+}
+
+TEST(MesswertCsv, ValuesAsTheGridShowsThemWithAPoint)
+{
+    MesswertSatz s{};
+    s[0] = 0x0081;                       // status: bits in hexadecimal
+    s[4] = 0x4113;                       // Err/Stat
+    s[6] = 0xFFF6;                       // Zeit -1,0 s
+    s[8] = 1600;                         // v_Ref 1,600 m/s
+    s[9] = static_cast<uint16_t>(-1200); // v_Ist -1,200 m/s
+    s[12] = 0xFFF6;                      // U_Mot unsigned: 65526
+    s[13] = 245;                         // I_Mot 24,5 A
+    s[17] = 84;                          // cos(Phi) 0,84
+    s[29] = static_cast<uint16_t>(-7);   // channel 30, signed without decimals
+    MesswertSatz t{};
+    t[0] = 0xFFFF;
+    const std::string csv = MesswerteCsv(puffer({s, t}), 2);
+    EXPECT_EQ(
+        csv, kKopf + "1,0x0081,0x0000,0x0000,0x0000,0x4113,0x0000,-1.0,0.000,1.600,-1.200,0,0,65526,24.5,0,0,"
+                     "0.0,0.84,0.000,0.000,0.000,0.000,0.0,0,0,0,0,0,0,-7\r\n"
+                     "2,0xFFFF,0x0000,0x0000,0x0000,0x0000,0x0000,0.0,0.000,0.000,0.000,0,0,0,0.0,0,0,"
+                     "0.0,0.00,0.000,0.000,0.000,0.000,0.0,0,0,0,0,0,0,0\r\n");
+}
+
+TEST(MesswertCsv, TheCountNeverReachesBeyondTheBuffer)
+{
+    const auto p = puffer({MesswertSatz{}});
+    EXPECT_EQ(MesswerteCsv(p, 5), MesswerteCsv(p, 1));
+    EXPECT_EQ(MesswerteCsv(p, -3), kKopf);
+}
+
+TEST(MesswertCsv, FieldsAreQuotedOnlyWhenTheyMustBe)
+{
+    struct Fall {
+        std::string_view text, feld;
+    };
+    for (const Fall& f : {Fall{"v_Ref", "v_Ref"}, Fall{"", ""}, Fall{"a,b", "\"a,b\""},
+                          Fall{"sagt \"ja\"", "\"sagt \"\"ja\"\"\""},
+                          Fall{"zwei\r\nZeilen", "\"zwei\r\nZeilen\""}, Fall{"nur\n", "\"nur\n\""}})
+        EXPECT_EQ(CsvFeld(f.text), f.feld) << f.text;
+}
+
+TEST(MesswertCsv, SavedFromTheTripBufferAllOrNothing)
+{
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    t.FormCreate();
+    MesswertSatz s{};
+    s[8] = 1600;
+    t.Aufzeichnung.ZeileAnfuegen() = s;
+    test::TempOrdner ordner;
+    const auto pfad = ordner.pfad / "fahrt.csv";
+    test::dateiSchreiben(pfad, "alt");
+
+    ASSERT_TRUE(MesswerteCsvSpeichern(pfad, t.Aufzeichnung).ok);
+    EXPECT_EQ(test::dateiLesen(pfad), MesswerteCsv(t.Aufzeichnung));
+    EXPECT_NE(test::dateiLesen(pfad).find("\r\n1,"), std::string::npos);
+
+    // A folder that is not there: the reason, and nothing written.
+    const auto fehler = MesswerteCsvSpeichern(ordner.pfad / "fehlt" / "fahrt.csv", t.Aufzeichnung);
+    EXPECT_FALSE(fehler.ok);
+    EXPECT_FALSE(fehler.grund.empty());
+    EXPECT_FALSE(std::filesystem::exists(ordner.pfad / "fehlt"));
+}
+
+} // namespace
+} // namespace qxr

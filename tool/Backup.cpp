@@ -1,0 +1,216 @@
+// "backup": several inverters at once, each on a thread of its own with a
+// terminal core, an event loop and a port of its own; nothing of one core
+// is touched by another thread. Only the output and the choice of folder
+// names are shared.
+#include "Befehle.h"
+#include "Geraetearbeit.h"
+#include "measurement/Fahrtdatei.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace qxr::werkzeug {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kParameterDatei = "Parameter.qxp";
+constexpr std::string_view kEreignisDatei = "Ereignislog.qxe";
+constexpr std::string_view kFahrtDatei = "Fahrtaufzeichnung.qxw";
+
+struct Ergebnis {
+    std::string port;
+    std::string geraeteNr;
+    std::string ordner;
+    int parameter = -1; // -1: not read
+    int ereignisse = -1;
+    int messwerte = -1;
+    std::string fehler; // first failure
+};
+
+class Gemeinsam {
+public:
+    Gemeinsam(Ausgabe& ausgabe, bool still) : ausgabe_(ausgabe), still_(still) {}
+
+    void zeile(const std::string& text)
+    {
+        if (still_)
+            return;
+        const std::lock_guard<std::mutex> sperre(sperre_);
+        ausgabe_.fehler << text << '\n';
+        ausgabe_.fehler.flush();
+    }
+    // A folder of its own for each device: a device number met twice in
+    // one run gets the port's name added.
+    std::string ordnerBelegen(const std::string& name, const std::string& port)
+    {
+        const std::lock_guard<std::mutex> sperre(sperre_);
+        std::string ordner = name;
+        if (!belegt_.insert(ordner).second) {
+            ordner = name + "--" + port;
+            belegt_.insert(ordner);
+        }
+        return ordner;
+    }
+
+private:
+    Ausgabe& ausgabe_;
+    bool still_;
+    std::mutex sperre_;
+    std::set<std::string> belegt_;
+};
+
+// The device number as a folder name: what the trip files make of it,
+// without the blanks that fill the slot (a folder name cannot end in one
+// on Windows).
+std::string ordnerName(const std::string& geraeteNr, const std::string& port)
+{
+    std::string name = Fahrtdatei::AutoDateiname(geraeteNr, "");
+    const std::string rest = std::string("--") + std::string(kFahrtDateiEndung);
+    if (name.size() >= rest.size())
+        name.resize(name.size() - rest.size());
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    // "." and ".." would lead out of the folder.
+    if (name.find_first_not_of('.') == std::string::npos)
+        std::replace(name.begin(), name.end(), '.', '_');
+    return name.empty() ? port : name;
+}
+
+fs::path pfadAus(const std::string& cp1252)
+{
+    const std::string utf8 = aufKonsole(cp1252);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einstellungen, const fs::path& ziel,
+             Gemeinsam& gemeinsam, Ergebnis& e)
+{
+    Einstellungen still = einstellungen;
+    // The threads' lines would run into each other: each device reports
+    // through the shared lines only.
+    still.still = true;
+    still.ausfuehrlich = false;
+    Sitzung s(wahl, ausgabe, still);
+    const auto melden = [&](const std::string& text) { gemeinsam.zeile(e.port + ": " + text); };
+    const auto fehlschlag = [&](const std::string& schritt) {
+        if (e.fehler.empty())
+            e.fehler = schritt + ": " + s.fehler();
+        melden("Fehler: " + schritt + ": " + s.fehler());
+    };
+
+    if (!s.verbinden()) {
+        e.fehler = s.fehler();
+        melden("Fehler: " + s.fehler());
+        return;
+    }
+    Terminal& t = s.t();
+    e.geraeteNr = aufKonsole(t.Geraetedaten.GeraeteNr());
+    while (!e.geraeteNr.empty() && e.geraeteNr.back() == ' ')
+        e.geraeteNr.pop_back();
+    e.ordner = gemeinsam.ordnerBelegen(ordnerName(t.Geraetedaten.GeraeteNr(), e.port), e.port);
+    const fs::path ordner = ziel / pfadAus(e.ordner);
+    std::error_code fehler;
+    fs::create_directories(ordner, fehler);
+    if (fehler) {
+        e.fehler = "Ordner " + ordner.string() + ": " + fehler.message();
+        melden("Fehler: " + e.fehler);
+        return;
+    }
+    melden("identifiziert, Geraete-Nr " + e.geraeteNr);
+
+    if (ParametersatzLesen(s) && ParameterdateiSchreiben(s, ordner / kParameterDatei)) {
+        e.parameter = par::kAnzahl;
+        melden(std::string(kParameterDatei) + " geschrieben");
+    } else {
+        fehlschlag("Parameter");
+    }
+    if (EreignisseLesen(s, false) && EreignisdateiSchreiben(s, ordner / kEreignisDatei)) {
+        e.ereignisse = t.Ereignisse.EreignisAnzahl;
+        melden(std::string(kEreignisDatei) + " geschrieben");
+    } else {
+        fehlschlag("Ereignislog");
+    }
+    if (MessdatenAbrufen(s) && FahrtdateiSchreiben(s, ordner / kFahrtDatei)) {
+        e.messwerte = t.Aufzeichnung.MesswertAnzahl;
+        melden(std::string(kFahrtDatei) + " geschrieben");
+    } else {
+        fehlschlag("Messdaten");
+    }
+}
+
+std::vector<std::string> teilen(const std::string& liste)
+{
+    std::vector<std::string> teile;
+    std::stringstream ein(liste);
+    std::string teil;
+    while (std::getline(ein, teil, ','))
+        if (!teil.empty())
+            teile.push_back(teil);
+    return teile;
+}
+
+std::string zahl(int n)
+{
+    return n < 0 ? "-" : std::to_string(n);
+}
+
+std::string breit(std::string text, std::size_t n)
+{
+    if (text.size() < n)
+        text.resize(n, ' ');
+    return text + " ";
+}
+
+} // namespace
+
+int BefehlBackup(Aufruf& a)
+{
+    const std::string liste = a.argumente.pflicht("--ports", "", "COM9,COM10,...");
+    const std::string ziel = a.argumente.pflicht("--dir", "", "ORDNER");
+    a.argumente.positionen(0, 0, "");
+    std::vector<Portwahl> ports;
+    for (const std::string& p : teilen(liste)) {
+        Portwahl w = PortwahlAus(p, "--ports");
+        for (const Portwahl& v : ports)
+            if (v.anzeige == w.anzeige)
+                throw Bedienfehler("--ports: " + w.anzeige + " steht zweimal in der Liste");
+        ports.push_back(std::move(w));
+    }
+    if (ports.empty())
+        throw Bedienfehler("--ports: keine Schnittstelle angegeben");
+    std::error_code fehler;
+    fs::create_directories(ziel, fehler);
+    if (fehler || !fs::is_directory(ziel))
+        return Fehlschlag(a, "Ordner " + ziel + " kann nicht angelegt werden");
+
+    Gemeinsam gemeinsam(a.ausgabe, a.einstellungen.still);
+    std::vector<Ergebnis> ergebnisse(ports.size());
+    std::vector<std::thread> faeden;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        ergebnisse[i].port = ports[i].anzeige;
+        faeden.emplace_back(sichern, std::cref(ports[i]), std::ref(a.ausgabe), std::cref(a.einstellungen),
+                            fs::path(ziel), std::ref(gemeinsam), std::ref(ergebnisse[i]));
+    }
+    for (std::thread& f : faeden)
+        f.join();
+
+    std::ostream& aus = a.ausgabe.aus;
+    aus << breit("Port", 12) << breit("Geraete-Nr", 16) << breit("Parameter", 9) << breit("Ereignisse", 10)
+        << breit("Messwerte", 9) << "Ergebnis\n";
+    bool alle = true;
+    for (const Ergebnis& e : ergebnisse) {
+        alle = alle && e.fehler.empty();
+        aus << breit(e.port, 12) << breit(e.geraeteNr, 16) << breit(zahl(e.parameter), 9)
+            << breit(zahl(e.ereignisse), 10) << breit(zahl(e.messwerte), 9)
+            << (e.fehler.empty() ? "OK " + (fs::path(ziel) / pfadAus(e.ordner)).string() : e.fehler) << '\n';
+    }
+    return alle ? kErfolg : kFehler;
+}
+
+} // namespace qxr::werkzeug

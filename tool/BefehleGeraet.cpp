@@ -1,0 +1,259 @@
+// Commands that talk to an inverter: each runs the terminal core's own
+// menu handlers against the port and waits until their state machines end.
+#include "Befehle.h"
+#include "Geraetearbeit.h"
+#include "conversion/Zeichensatz.h"
+#include "link/Portzugriff.h"
+
+#include <chrono>
+#include <limits>
+#include <map>
+
+namespace qxr::werkzeug {
+
+namespace {
+
+std::string ohneBlanksAmEnde(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+int BefehlPorts(Aufruf& a)
+{
+    a.argumente.positionen(0, 0, "");
+    Portwahl alle;
+    alle.art = Portwahl::Art::Alle;
+    Sitzung s(alle, a.ausgabe, a.einstellungen);
+    s.starten();
+    int gefunden = 0;
+    for (const std::string& item : s.t().ComboBoxPort.Items()) {
+        const unsigned n = Portzugriff::PortNummerAusText(item);
+        if (n == 0)
+            continue; // "OFFLINE"
+        std::string name = aufKonsole(item);
+        name.resize(std::max<std::size_t>(name.size(), 7), ' ');
+        a.ausgabe.aus << name << ' ' << s.plattform().portDevice(n) << '\n';
+        ++gefunden;
+    }
+    if (gefunden == 0 && !a.einstellungen.still)
+        a.ausgabe.fehler << "Keine Schnittstelle gefunden\n";
+    return kErfolg;
+}
+
+int BefehlIdentify(Aufruf& a)
+{
+    const bool json = a.argumente.schalter("--json");
+    a.argumente.positionen(0, 0, "");
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden())
+        return Fehlschlag(a, s.fehler());
+    const auto& zeilen = s.t().System.Lines();
+    if (!json) {
+        for (const std::string& z : zeilen)
+            a.ausgabe.aus << aufKonsole(z) << '\n';
+        return kErfolg;
+    }
+    // One key per line: the label before the first ":", the text after it.
+    a.ausgabe.aus << "{\n";
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const std::string z = aufKonsole(zeilen[i]);
+        const std::size_t doppelpunkt = z.find(':');
+        std::string schluessel = doppelpunkt == std::string::npos
+                                     ? "Zeile " + std::to_string(i + 1)
+                                     : ohneBlanksAmEnde(z.substr(0, doppelpunkt));
+        std::string wert = doppelpunkt == std::string::npos ? z : z.substr(doppelpunkt + 1);
+        if (!wert.empty() && wert.front() == ' ')
+            wert.erase(0, 1);
+        a.ausgabe.aus << "  " << JsonText(schluessel) << ": " << JsonText(ohneBlanksAmEnde(wert))
+                      << (i + 1 < zeilen.size() ? ",\n" : "\n");
+    }
+    a.ausgabe.aus << "}\n";
+    return kErfolg;
+}
+
+int BefehlParamsRead(Aufruf& a)
+{
+    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxp");
+    const auto info = a.argumente.wert("--info");
+    a.argumente.positionen(0, 0, "");
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden())
+        return Fehlschlag(a, s.fehler());
+    if (info)
+        s.t().Info.SetText(utf8NachCp1252(*info));
+    if (!ParametersatzLesen(s) || !ParameterdateiSchreiben(s, ziel))
+        return Fehlschlag(a, s.fehler());
+    return kErfolg;
+}
+
+int BefehlParamsWrite(Aufruf& a)
+{
+    const bool markierte = a.argumente.schalter("--marked-only");
+    const bool trotzdem = a.argumente.schalter("--force");
+    const std::string datei = a.argumente.positionen(1, 1, "eine Parameterdatei (DATEI.qxp)")[0];
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden())
+        return Fehlschlag(a, s.fehler());
+    Terminal& t = s.t();
+    // The file first: a file that cannot be read stops before anything is sent.
+    if (!ParameterdateiLaden(s, datei))
+        return Fehlschlag(a, s.fehler());
+    const std::string dateiTyp = GeraetetypAusZeilen(t.Parameter2.Lines(), true);
+    const std::string geraetTyp = GeraetetypAusZeilen(t.System.Lines(), false);
+    if (!trotzdem && !dateiTyp.empty() && !geraetTyp.empty() && dateiTyp != geraetTyp)
+        return Fehlschlag(a, "Geraetetyp der Datei (" + aufKonsole(dateiTyp) +
+                                 ") passt nicht zum Umrichter (" + aufKonsole(geraetTyp) +
+                                 "); nichts gesendet (--force sendet trotzdem)");
+
+    // The device's own set, so that the lines change values only.
+    if (!ParametersatzLesen(s))
+        return Fehlschlag(a, s.fehler());
+    if (markierte)
+        t.MenuItem_DatenSelUbnClick();
+    else
+        t.MenuItem_DatenUebernehmenClick();
+    if (!ParametersatzSenden(s, markierte))
+        return Fehlschlag(a, s.fehler());
+    return kErfolg;
+}
+
+int BefehlTripFetch(Aufruf& a)
+{
+    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxw");
+    a.argumente.positionen(0, 0, "");
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden() || !MessdatenAbrufen(s) || !FahrtdateiSchreiben(s, ziel))
+        return Fehlschlag(a, s.fehler());
+    return kErfolg;
+}
+
+int BefehlEventsRead(Aufruf& a)
+{
+    const bool geloeschte = a.argumente.schalter("--deleted");
+    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxe");
+    a.argumente.positionen(0, 0, "");
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden() || !EreignisseLesen(s, geloeschte) || !EreignisdateiSchreiben(s, ziel))
+        return Fehlschlag(a, s.fehler());
+    return kErfolg;
+}
+
+int BefehlEventsClear(Aufruf& a)
+{
+    a.argumente.positionen(0, 0, "");
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden())
+        return Fehlschlag(a, s.fehler());
+    Terminal& t = s.t();
+    s.markieren();
+    t.MenuItem_EreignlogLoeschenClick();
+    s.laufenBis([&] { return !t.EreignisAbfrage.Laeuft(); }, Sitzung::kHoechstensMs);
+    if (s.fehlerUebernehmen())
+        return Fehlschlag(a, s.fehler());
+    const auto m = s.letzteSeitMarke();
+    if (!m || m->text != "Ereignisspeicher geloescht!")
+        return Fehlschlag(a, "Keine Antwort vom Umrichter");
+    return kErfolg;
+}
+
+} // namespace qxr::werkzeug
+
+namespace qxr::werkzeug {
+
+namespace {
+
+// The trip files in a folder with the time each was last written.
+std::map<std::filesystem::path, std::filesystem::file_time_type>
+fahrtdateien(const std::filesystem::path& ordner)
+{
+    std::map<std::filesystem::path, std::filesystem::file_time_type> dateien;
+    std::error_code fehler;
+    for (const auto& e : std::filesystem::directory_iterator(ordner, fehler)) {
+        std::error_code f;
+        if (e.is_regular_file(f) && e.path().extension() == ".qxw")
+            dateien[e.path()] = e.last_write_time(f);
+    }
+    return dateien;
+}
+
+double sekundenAus(const std::string& text)
+{
+    std::size_t ende = 0;
+    double s = 0;
+    try {
+        s = std::stod(text, &ende);
+    } catch (const std::exception&) {
+        ende = 0;
+    }
+    if (ende != text.size() || !(s > 0) || s > 366.0 * 24 * 3600)
+        throw Bedienfehler("--for: \"" + text + "\" ist keine Dauer in Sekunden");
+    return s;
+}
+
+} // namespace
+
+int BefehlTripRecord(Aufruf& a)
+{
+    const std::string ordner = a.argumente.pflicht("--dir", "", "ORDNER");
+    const bool nurFehler = a.argumente.schalter("--faulty-only");
+    const auto dauer = a.argumente.wert("--for");
+    const double sekunden = dauer ? sekundenAus(*dauer) : 0;
+    a.argumente.positionen(0, 0, "");
+    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    if (!s.verbinden())
+        return Fehlschlag(a, s.fehler());
+    Terminal& t = s.t();
+    Fahrtaufzeichnung& aufz = t.Aufzeichnung;
+
+    const auto vorher = fahrtdateien(ordner);
+    Fahrtenauswahl auswahl;
+    auswahl.verzeichnis = ordner;
+    auswahl.alleFahrten = !nurFehler;
+    s.aufzeichnung().auswahl = auswahl;
+    int fahrten = 0;
+    s.aufzeichnung().waehrend = [&] {
+        // The recording dialog stays open for the time asked, or until
+        // Ctrl+C; the timers and the receive loop run meanwhile.
+        unterbrechungAbfangen();
+        s.fortschritt().start("Fahrten automatisch aufzeichnen", 0, "Fahrten");
+        const auto beginn = std::chrono::steady_clock::now();
+        bool fahrt = aufz.FahrtAktiv;
+        s.laufenBis(
+            [&] {
+                if (fahrt && !aufz.FahrtAktiv)
+                    s.fortschritt().stand(++fahrten);
+                fahrt = aufz.FahrtAktiv;
+                return unterbrochen() ||
+                       (sekunden > 0 &&
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - beginn).count() >=
+                            sekunden);
+            },
+            sekunden > 0 ? static_cast<int>(sekunden * 1000) + 1000 : std::numeric_limits<int>::max());
+        s.fortschritt().ende();
+    };
+    s.markieren();
+    t.MenuItem_MesswerteAutoSpeichernClick();
+    // Files that could not be written were reported; the recording went on.
+    const auto fehler = s.fehlerSeitMarke();
+
+    const auto nachher = fahrtdateien(ordner);
+    int neu = 0;
+    for (const auto& [pfad, zeit] : nachher) {
+        const auto alt = vorher.find(pfad);
+        if (alt == vorher.end() || alt->second != zeit) {
+            a.ausgabe.aus << pfad.string() << '\n';
+            ++neu;
+        }
+    }
+    if (fehler)
+        return Fehlschlag(a, aufKonsole(fehler->text));
+    if (!a.einstellungen.still)
+        a.ausgabe.fehler << neu << (neu == 1 ? " Fahrt" : " Fahrten") << " aufgezeichnet\n";
+    return kErfolg;
+}
+
+} // namespace qxr::werkzeug

@@ -1,0 +1,195 @@
+#include "Geraetearbeit.h"
+
+#include "parameters/ParameterDatei.h"
+#include "parameters/ParameterSenden.h"
+#include "parameters/Parametersatz.h"
+
+namespace qxr::werkzeug {
+
+namespace {
+
+constexpr std::string_view kTypZeile = "Geraetetyp: ";
+
+// The message that ends a menu item with success, or the failure it gave.
+bool erfolgMit(Sitzung& s, std::string_view erwartet)
+{
+    if (s.fehlerUebernehmen())
+        return false;
+    const auto m = s.letzteSeitMarke();
+    if (m && m->text == erwartet)
+        return true;
+    s.setzeFehler("Keine Antwort vom Umrichter");
+    return false;
+}
+
+bool gespeichert(Sitzung& s, const std::filesystem::path& pfad, void (Terminal::*menue)())
+{
+    s.dialoge().waehlt(pfad);
+    s.markieren();
+    (s.t().*menue)();
+    return !s.fehlerUebernehmen();
+}
+
+bool geladen(Sitzung& s, const std::filesystem::path& pfad, void (Terminal::*menue)())
+{
+    s.dialoge().waehlt(pfad);
+    s.markieren();
+    (s.t().*menue)();
+    if (!s.fehlerUebernehmen())
+        return true;
+    s.setzeFehler(pfad.string() + ": " + s.fehler());
+    return false;
+}
+
+} // namespace
+
+bool ParametersatzLesen(Sitzung& s)
+{
+    Terminal& t = s.t();
+    s.meldungen().erwartet = par::kAnzahl;
+    s.meldungen().einheit = "Parameter";
+    s.meldungen().aufrufeZaehlen = false;
+    s.markieren();
+    t.MenuItem_ParRxAlClick();
+    s.laufenBis([&] { return !t.Lesen.Laeuft(); }, Sitzung::kHoechstensMs);
+    return erfolgMit(s, "Parametersatz geladen");
+}
+
+bool ParametersatzSenden(Sitzung& s, bool markierte)
+{
+    Terminal& t = s.t();
+    // The rows the write will send: a value that parses, and marked when
+    // only the marked ones go.
+    int zeilen = 0;
+    for (int r = 1; r <= parSchreiben::SatzZeilen; ++r)
+        if (t.Parameter.ZellenWert(par::kWert, r).ok &&
+            (!markierte || t.Parameter.StringGrid_Par.Cells(par::kMarke, r) == par::kMarkiert))
+            ++zeilen;
+    s.meldungen().erwartet = zeilen;
+    s.meldungen().einheit = "Parameter";
+    s.meldungen().aufrufeZaehlen = true;
+    s.markieren();
+    if (markierte)
+        t.MenuItem_TxDtMarkClick();
+    else
+        t.MenuItem_TxDsAlClick();
+    s.laufenBis([&] { return s.letzteSeitMarke().has_value() || !t.IdleTimer_ParametersatzTx.enabled(); },
+                Sitzung::kHoechstensMs);
+    if (s.fehlerUebernehmen())
+        return false;
+    const auto m = s.letzteSeitMarke();
+    // Nothing to send is no failure: the file held no (marked) line.
+    if (m && (m->text == "Alle Parameter uebertragen" || m->text == "Alle markierten Parameter uebertragen" ||
+              m->text == "Keine markierten Parameter enthalten!"))
+        return true;
+    s.setzeFehler("Keine Antwort vom Umrichter");
+    return false;
+}
+
+bool MessdatenAbrufen(Sitzung& s)
+{
+    Terminal& t = s.t();
+    Fahrtaufzeichnung& a = t.Aufzeichnung;
+    s.meldungen().erwartet = 0;
+    s.markieren();
+    s.fortschritt().start("Messdaten abrufen", 0, "Messwerte");
+    t.MenuItem_MesswerteGespeichertReqClick();
+    s.laufenBis(
+        [&] {
+            s.fortschritt().stand(a.MesswertAnzahl);
+            return !a.AbrufLaeuft();
+        },
+        Sitzung::kHoechstensMs);
+    s.fortschritt().stand(a.MesswertAnzahl);
+    s.fortschritt().ende();
+    if (s.fehlerUebernehmen())
+        return false;
+    if (a.MesswertAnzahl == 0) {
+        s.setzeFehler("Keine Antwort vom Umrichter: keine Messdaten empfangen");
+        return false;
+    }
+    return true;
+}
+
+bool EreignisseLesen(Sitzung& s, bool geloeschte)
+{
+    Terminal& t = s.t();
+    s.meldungen().erwartet = 0;
+    s.markieren();
+    s.fortschritt().start(geloeschte ? "Eintraege auslesen (auch geloeschte)" : "Eintraege auslesen", 0,
+                          "Eintraege");
+    if (geloeschte)
+        t.MenuItem_EreignlogAlleClick();
+    else
+        t.MenuItem_EreignlogEintraegeClick();
+    s.laufenBis(
+        [&] {
+            s.fortschritt().stand(t.Ereignisse.EreignisAnzahl);
+            return !t.EreignisAbfrage.Laeuft();
+        },
+        Sitzung::kHoechstensMs);
+    s.fortschritt().stand(t.Ereignisse.EreignisAnzahl);
+    s.fortschritt().ende();
+    if (s.fehlerUebernehmen())
+        return false;
+    // Ended by its end answer, or after the most answers a query takes.
+    const auto m = s.letzteSeitMarke();
+    if ((m && (m->text == "Alle Ereigniseintraege uebertragen" ||
+               m->text == "Keine Ereigniseintraege vorhanden")) ||
+        t.Verkehr.SatzZaehler >= Ereignisabfrage::kEintraegeSoll)
+        return true;
+    s.setzeFehler("Keine Antwort vom Umrichter");
+    return false;
+}
+
+bool ParameterdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad)
+{
+    return gespeichert(s, pfad, &Terminal::MenuItem_ParSichernClick);
+}
+
+bool FahrtdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad)
+{
+    return gespeichert(s, pfad, &Terminal::MenuItem_MesswerteSpeichernClick);
+}
+
+bool EreignisdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad)
+{
+    return gespeichert(s, pfad, &Terminal::MenuItem_EreignlogSpeichernClick);
+}
+
+bool ParameterdateiLaden(Sitzung& s, const std::filesystem::path& pfad)
+{
+    return geladen(s, pfad, &Terminal::MenuItemParLesenClick);
+}
+
+bool FahrtdateiLaden(Sitzung& s, const std::filesystem::path& pfad)
+{
+    return geladen(s, pfad, &Terminal::MenuItem_MesswerteLadenClick);
+}
+
+bool EreignisdateiLaden(Sitzung& s, const std::filesystem::path& pfad)
+{
+    return geladen(s, pfad, &Terminal::EreignislogLadenClick);
+}
+
+std::string GeraetetypAusZeilen(const std::vector<std::string>& zeilen, bool nurGeraeteAbschnitt)
+{
+    bool drin = !nurGeraeteAbschnitt;
+    for (const std::string& z : zeilen) {
+        if (nurGeraeteAbschnitt && z == kTagGeraet) {
+            drin = true;
+            continue;
+        }
+        if (nurGeraeteAbschnitt && z == kTagGeraetEnde)
+            break;
+        if (drin && z.rfind(kTypZeile, 0) == 0) {
+            std::string typ = z.substr(kTypZeile.size());
+            while (!typ.empty() && typ.back() == ' ')
+                typ.pop_back();
+            return typ;
+        }
+    }
+    return {};
+}
+
+} // namespace qxr::werkzeug

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Sitzung.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qxr::werkzeug {
+
+// The steps the commands are made of, each a menu item of the terminal run
+// to its end. False when it failed; the session's fehler() says why.
+
+// "Parameter vom Umrichter holen".
+bool ParametersatzLesen(Sitzung& s);
+// "Datensatz zum Umrichter schicken", or "Markierte Daten z.Umrichter
+// schicken".
+bool ParametersatzSenden(Sitzung& s, bool markierte);
+// "Aufgezeichnete Messdaten abrufen"; fails when no record came.
+bool MessdatenAbrufen(Sitzung& s);
+// "Eintraege auslesen" (with the deleted ones: "(auch geloeschte)").
+bool EreignisseLesen(Sitzung& s, bool geloeschte);
+
+// The save commands with the file named on the command line:
+// "Parameter in Datei schreiben", "Messwerte in Datei speichern",
+// "Ereignislog in Datei schreiben".
+bool ParameterdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad);
+bool FahrtdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad);
+bool EreignisdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad);
+// And the open commands: "Parameter aus Datei lesen", "Messwerte aus Datei
+// laden", "Ereignislog-Datei laden".
+bool ParameterdateiLaden(Sitzung& s, const std::filesystem::path& pfad);
+bool FahrtdateiLaden(Sitzung& s, const std::filesystem::path& pfad);
+bool EreignisdateiLaden(Sitzung& s, const std::filesystem::path& pfad);
+
+// The device type line's text ("Geraetetyp: " and what follows, trailing
+// blanks cut) among the lines of the 'Geraet' page, or of a file's
+// "<Geraet>" section; empty when there is none.
+std::string GeraetetypAusZeilen(const std::vector<std::string>& zeilen, bool nurGeraeteAbschnitt);
+
+} // namespace qxr::werkzeug

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/IdleTimer.h"
+#include "platform/Plattform.h"
+#include "platform/SerialPort.h"
+
+#include <functional>
+#include <memory>
+
+namespace qxr::werkzeug {
+
+// The event loop of one terminal core: its idle timers in real time and
+// the watch on its open port, run on the calling thread.
+class Schleife : public Scheduler, public Empfangswaechter {
+public:
+    // Runs timers and the watch until bedingung() holds or ms have passed;
+    // returns bedingung().
+    virtual bool laufenBis(const std::function<bool()>& bedingung, int ms) = 0;
+};
+
+// What qxr-tool takes from the operating system. This file and its source
+// are the only ones that name a platform; a port to another system adds its
+// branch here.
+std::unique_ptr<Schleife> neueSchleife();
+// The terminal's platform (ports, their devices, the system's version).
+std::unique_ptr<Plattform> neuePlattform();
+// Standard error goes to a terminal (a progress bar), not to a file.
+bool fehlerausgabeIstTerminal();
+
+// From now on an interrupt (Ctrl+C, SIGINT or SIGTERM) is only noted, so
+// that a running recording can end as the terminal ends it; a second one
+// ends the program at once.
+void unterbrechungAbfangen();
+bool unterbrochen();
+
+} // namespace qxr::werkzeug

@@ -1,0 +1,14 @@
+// qxr-tool: the terminal's service from the command line.
+#include "Werkzeug.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> argumente(argv + 1, argv + argc);
+    qxr::werkzeug::Ausgabe ausgabe{std::cout, std::cerr, qxr::werkzeug::fehlerausgabeIstTerminal()};
+    const int ende = qxr::werkzeug::Ausfuehren(argumente, ausgabe);
+    std::cout.flush();
+    return ende;
+}
