@@ -1,6 +1,7 @@
 #include "link/Portzugriff.h"
 
 #include "link/Leitung.h"
+#include "link/Oeffnungsfehler.h"
 
 #include <algorithm>
 #include <string>
@@ -58,6 +59,12 @@ bool Portzugriff::PortOeffnen(uint8_t n)
     const bool ok = !geraet_.empty() && port.open(geraet_);
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
+    if (ok)
+        oeffnungsfehler_ = {OpenFailure::Reason::None, {}};
+    else if (geraet_.empty())
+        oeffnungsfehler_ = {OpenFailure::Reason::Gone, {}}; // the system no longer lists it
+    else
+        oeffnungsfehler_ = port.lastOpenFailure();
     if (!ok)
         geraet_.clear();
     l_.Verkehr.WaechterStellen();
@@ -142,6 +149,7 @@ void Portzugriff::ComboBoxPortChange()
         PortOffen = false;
         PortNummer = 0;
         l_.Protokoll.Add(text + " konnte nicht geoeffnet werden");
+        l_.nutzer().Meldung("Fehler", OeffnungsfehlerMeldung(text, oeffnungsfehler_));
         return;
     }
     PortKonfigurieren(Baudrate); // a refusal leaves the port usable as it is

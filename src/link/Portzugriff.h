@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SerialPort.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,6 @@
 
 namespace qxr {
 
-class SerialPort;
 class Leitung;
 
 // The one serial port the terminal drives: choosing it in the port box,
@@ -56,6 +57,7 @@ private:
     Leitung& l_;
     std::string geraet_;
     bool verlustGemeldet_ = false;
+    OpenFailure oeffnungsfehler_; // of the last PortOeffnen
 };
 
 } // namespace qxr

@@ -205,6 +205,11 @@ void Terminal::ComboBoxPortChange()
     Port.ComboBoxPortChange();
 }
 
+void Terminal::ComboBoxPortDropDown()
+{
+    Suche.ComboBoxPortDropDown();
+}
+
 // Handlers whose features come with later work do nothing yet.
 void Terminal::MenuItemParLesenClick() { Parameterdatei.MenuItemParLesenClick(); }
 void Terminal::MenuItem_ImportClick() { Parameterdatei.MenuItem_ImportClick(); }

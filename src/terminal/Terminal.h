@@ -175,6 +175,8 @@ public:
 
     // Port box ---------------------------------------------------------------
     void ComboBoxPortChange();
+    // The user opens the port box's list: the ports are searched again.
+    void ComboBoxPortDropDown();
 
 private:
     void alleTimerAus();

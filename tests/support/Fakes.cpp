@@ -136,6 +136,7 @@ TerminalUmgebung::TerminalUmgebung()
     umgebung.diagrammkonfiguration = &diagrammkonfiguration;
     plattform.uhr = &uhr;
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
+    port.warumNicht = [this](const std::string& g) { return plattform.warumNicht(g); };
     plattform.portEintragen(1, "fake:COM1");
     terminal = std::make_unique<Terminal>(umgebung);
 }
