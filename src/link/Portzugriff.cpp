@@ -25,10 +25,14 @@ bool einzelnerLeitungsfehler(uint32_t flags)
 
 } // namespace
 
-Portzugriff::Portzugriff(Leitung& l) : l_(l) {}
+Portzugriff::Portzugriff(Leitung& l) : l_(l)
+{
+    l_.IdleTimer_Verbindungsverlust.setOnTimer([this] { IdleTimer_VerbindungsverlustTimer(); });
+}
 
 void Portzugriff::Zuruecksetzen()
 {
+    l_.IdleTimer_Verbindungsverlust.stop();
     if (PortHandle)
         PortSchliessen();
     PortHandle = nullptr;
@@ -59,6 +63,7 @@ bool Portzugriff::PortOeffnen(uint8_t n)
     const bool ok = !geraet_.empty() && port.open(geraet_);
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
+    l_.IdleTimer_Verbindungsverlust.stop();
     if (ok)
         oeffnungsfehler_ = {OpenFailure::Reason::None, {}};
     else if (geraet_.empty())
@@ -111,6 +116,25 @@ void Portzugriff::verlustPruefen()
     verlustGemeldet_ = true;
     l_.Protokoll.Add("COM" + std::to_string(PortNummer) + " Verbindung verloren");
     l_.Verkehr.WaechterStellen();
+    // Not here: the loss shows inside a read or a write, in the middle of
+    // a request or a step that goes on with the port afterwards.
+    l_.IdleTimer_Verbindungsverlust.arm(1);
+}
+
+void Portzugriff::IdleTimer_VerbindungsverlustTimer()
+{
+    l_.IdleTimer_Verbindungsverlust.stop();
+    if (!PortOffen || !verlustGemeldet_)
+        return; // another port was chosen meanwhile
+    const std::string port = "COM" + std::to_string(PortNummer);
+    // Every exchange ends, as a new request would end it: its repetitions
+    // could only time out, and its "Keine Antwort vom Umrichter" would
+    // replace the message below.
+    ++l_.Verkehr.Anfragen;
+    l_.ComboBoxPort.SetItemIndex(0); // "OFFLINE"
+    ComboBoxPortChange();
+    l_.nutzer().VerbindungVerloren();
+    l_.nutzer().Meldung("Fehler", "Verbindung zu " + port + " verloren");
 }
 
 void Portzugriff::PortSchliessen()

@@ -44,6 +44,12 @@ public:
 
     void ComboBoxPortChange();
 
+    // Shortly after the open port's device was found gone (adapter pulled,
+    // other side hung up): every exchange ends, the port box goes to
+    // "OFFLINE" (so choosing the port again opens it anew), and the user
+    // is told once.
+    void IdleTimer_VerbindungsverlustTimer();
+
     // Runs once a chosen port is open and configured: asks whether an
     // inverter answers on it.
     void VerbindungspruefungStarten();

@@ -186,6 +186,7 @@ private:
     const std::string& GehalteneGeraeteNr() const override;
     void Identifizieren() override;
     void StatusAbfragen() override;
+    void VerbindungVerloren() override;
 
     Umgebung& umgebung_;
 };

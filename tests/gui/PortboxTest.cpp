@@ -1,12 +1,15 @@
 // The port box in the window: its list shows the ports found when it opens;
-// the reasons of a failed open fit the message window.
+// a pulled adapter closes the recording dialog and is told in the message
+// window; the reasons of a failed open fit that window.
 #include "app/Anwendung.h"
 #include "link/Oeffnungsfehler.h"
 #include "support/FakeLink.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using qxr::OpenFailure;
@@ -45,6 +48,30 @@ TEST_F(Portbox, OpeningTheListShowsAPortPluggedInSinceTheStart)
     EXPECT_EQ(box()->itemData(2, Qt::ToolTipRole).toString(), "fake:COM4");
     EXPECT_EQ(box()->currentText(), "OFFLINE");
     box()->hidePopup();
+}
+
+TEST_F(Portbox, APulledAdapterClosesTheRecordingDialogAndIsToldInTheMessageWindow)
+{
+    qxr::Terminal& kern = app->kern();
+    kern.ComboBoxPort.SetItemIndex(1);
+    kern.ComboBoxPortChange();
+    kern.IdleTimer_Ack.stop();
+    ASSERT_TRUE(kern.Port.PortOffen);
+
+    QDialog* form10 = app->nebenfenster("TForm10");
+    ASSERT_NE(form10, nullptr);
+    QTimer::singleShot(100, [&] { port.trennen(); });
+    QTimer::singleShot(5000, form10, [form10] { form10->reject(); }); // never hang
+    QElapsedTimer uhr;
+    uhr.start();
+    kern.MenuItem_MessdatenAufzeichnenClick(); // returns when TForm10 closes
+    EXPECT_LT(uhr.elapsed(), 4000);
+    EXPECT_FALSE(form10->isVisible());
+    EXPECT_FALSE(kern.Aufzeichnung.MessungAktiv);
+    EXPECT_TRUE(app->form2().isVisible());
+    EXPECT_EQ(app->form2().windowTitle(), "Fehler");
+    EXPECT_EQ(meldungstext()->text(), "Verbindung zu COM1 verloren");
+    EXPECT_EQ(box()->currentText(), "OFFLINE");
 }
 
 TEST_F(Portbox, EveryReasonFitsTheMessageWindow)

@@ -244,7 +244,7 @@ TEST_F(Lesen, WritesOnlyOneTo255Bytes)
     EXPECT_EQ(u.port.abholen().size(), 255u);
 }
 
-TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
+TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndThePortGoesOffline)
 {
     l.Verkehr.IdleTimer_RxEnable();
     u.port.trennen();
@@ -252,17 +252,24 @@ TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
     EXPECT_EQ(u.protokoll(), Zeilen{"COM1 Verbindung verloren"});
     EXPECT_FALSE(u.waechter.aktiv) << "its descriptor is no longer watched";
 
+    u.uhr.advance(1);
+    EXPECT_EQ(u.protokoll(), (Zeilen{"COM1 Verbindung verloren", "OFFLINE"}));
+    EXPECT_EQ(u.nutzer.verlauf, Zeilen{"Fehler: Verbindung zu COM1 verloren"});
+    EXPECT_EQ(u.nutzer.verbindungVerloren, 1);
+    EXPECT_EQ(l.ComboBoxPort.Text(), "OFFLINE");
+    EXPECT_FALSE(l.Port.PortOffen);
+    EXPECT_EQ(l.Port.PortNummer, 0);
+    EXPECT_FALSE(u.port.offen);
+    EXPECT_FALSE(l.IdleTimer_Rx.enabled());
+
     u.uhr.advance(1000);
-    l.Protokoll.Clear();
-    EXPECT_TRUE(l.Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
-    EXPECT_TRUE(u.protokoll().empty()) << "nothing went out";
+    EXPECT_EQ(u.nutzer.meldungen(), 1) << "once";
     EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 0);
-    EXPECT_TRUE(l.Port.PortOffen) << "the user chooses another port";
 
     // Choosing it again once it is back opens it anew.
-    u.portWaehlen("OFFLINE");
     u.portWaehlen("COM1");
     EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
+    EXPECT_TRUE(l.Port.PortOffen);
     l.Verkehr.IdleTimer_RxEnable();
     EXPECT_TRUE(u.waechter.aktiv);
 }

@@ -116,19 +116,23 @@ TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
     EXPECT_EQ(erhalten, zweite);
 }
 
-TEST_F(PosixLink, APulledDeviceEndsInOneLineAndNoSpinning)
+TEST_F(PosixLink, APulledDeviceEndsInOneLineOneMessageAndNoSpinning)
 {
     t->ComboBoxPort.SetItemIndex(1);
     t->Port.ComboBoxPortChange();
     t->Verkehr.IdleTimer_RxEnable();
+    t->Protokoll.Clear();
     pty.schliessen();
     loop.runFor(60);
-    EXPECT_EQ(t->Protokoll.Lines().back(), "COM7 Verbindung verloren");
+    EXPECT_EQ(t->Protokoll.Lines(), (std::vector<std::string>{"COM7 Verbindung verloren", "OFFLINE"}));
+    EXPECT_EQ(nutzer.verlauf, std::vector<std::string>{"Fehler: Verbindung zu COM7 verloren"});
+    EXPECT_EQ(t->ComboBoxPort.Text(), "OFFLINE");
+    EXPECT_FALSE(t->Port.PortOffen);
+    EXPECT_FALSE(plattform->port().isOpen());
     EXPECT_FALSE(loop.watching());
-    t->Protokoll.Clear();
-    EXPECT_TRUE(t->Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
     loop.runFor(40);
-    EXPECT_TRUE(t->Protokoll.Lines().empty()) << "nothing sent, nothing more said";
+    EXPECT_EQ(t->Protokoll.Count(), 2) << "nothing more said";
+    EXPECT_EQ(nutzer.meldungen(), 1);
 }
 
 // A link appears and another vanishes between two openings of the list;

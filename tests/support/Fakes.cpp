@@ -99,6 +99,14 @@ void FakeAufzeichnungsdialoge::MesswerteAufzeichnen()
     aufzeichnungOffen = false;
 }
 
+bool FakeAufzeichnungsdialoge::AufzeichnungBeenden()
+{
+    if (!aufzeichnungOffen)
+        return false;
+    ++beendet;
+    return true;
+}
+
 void FakeAufzeichnungsdialoge::PositionInc()
 {
     if (aufzeichnungOffen)
