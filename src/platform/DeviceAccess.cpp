@@ -69,9 +69,13 @@ std::string programmName(const std::string& proc, const std::string& pid)
     std::ifstream f(proc + "/" + pid + "/comm");
     std::string name;
     std::getline(f, name);
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about
+    // assigning a literal here and about a chain of + on a temporary.
     if (name.empty())
-        name = "?";
-    return lesbar(name) + " (PID " + pid + ")";
+        name.push_back('?');
+    std::string text = lesbar(std::move(name));
+    text.append(" (PID ").append(pid).append(")");
+    return text;
 }
 
 } // namespace
