@@ -116,8 +116,8 @@ void Portzugriff::verlustPruefen()
     verlustGemeldet_ = true;
     l_.Protokoll.Add("COM" + std::to_string(PortNummer) + " Verbindung verloren");
     l_.Verkehr.WaechterStellen();
-    // Not here: the loss shows inside a read or a write, in the middle of
-    // a request or a step that goes on with the port afterwards.
+    // The reaction waits a moment: the loss shows inside a read or a write,
+    // in the middle of a request or a step that goes on with the port.
     l_.IdleTimer_Verbindungsverlust.arm(1);
 }
 
