@@ -73,6 +73,23 @@ private:
     bool ziehen_ = false;
 };
 
+// The port box: the ports are searched again each time its list opens.
+class Portbox : public QComboBox {
+public:
+    Portbox(QWidget* parent, std::function<void()> aufklappen)
+        : QComboBox(parent), aufklappen_(std::move(aufklappen))
+    {
+    }
+    void showPopup() override
+    {
+        aufklappen_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> aufklappen_;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
@@ -125,7 +142,10 @@ void TForm1::komponentenErzeugen()
     label3->move(9, 5);
     label3->adjustSize();
 
-    comboBoxPort_ = new QComboBox(client_);
+    comboBoxPort_ = new Portbox(client_, [this] {
+        if (kern_)
+            kern_->ComboBoxPortDropDown();
+    });
     comboBoxPort_->setObjectName(QStringLiteral("ComboBoxPort"));
     comboBoxPort_->setGeometry(128, 2, 94, 24);
     comboBoxPort_->setEditable(false);

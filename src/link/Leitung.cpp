@@ -11,6 +11,7 @@ Leitung::Leitung(const Leitungsanschluss& a)
       IdleTimer_Rx(a.scheduler, "IdleTimer_Rx"),
       IdleTimer_Ack(a.scheduler, "IdleTimer_Ack"),
       IdleTimer_AckNrChk(a.scheduler, "IdleTimer_AckNrChk"),
+      IdleTimer_Verbindungsverlust(a.scheduler, "IdleTimer_Verbindungsverlust"),
       Port(*this),
       Verkehr(*this),
       Suche(*this),
@@ -20,7 +21,7 @@ Leitung::Leitung(const Leitungsanschluss& a)
 
 Leitung::~Leitung()
 {
-    for (IdleTimer* t : {&IdleTimer_Rx, &IdleTimer_Ack, &IdleTimer_AckNrChk})
+    for (IdleTimer* t : {&IdleTimer_Rx, &IdleTimer_Ack, &IdleTimer_AckNrChk, &IdleTimer_Verbindungsverlust})
         t->stop();
 }
 

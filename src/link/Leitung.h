@@ -35,6 +35,10 @@ public:
     virtual const std::string& GehalteneGeraeteNr() const = 0;
     virtual void Identifizieren() = 0;
     virtual void StatusAbfragen() = 0;
+    // The open port's device has gone: the link has ended every exchange
+    // and closed the port, and tells the user right after this. What the
+    // program runs on the line stops here.
+    virtual void VerbindungVerloren() {}
 };
 
 // What the program lends the link.
@@ -83,6 +87,9 @@ public:
     IdleTimer IdleTimer_Rx;
     IdleTimer IdleTimer_Ack;
     IdleTimer IdleTimer_AckNrChk;
+    // One-shot: the reaction to a lost device, out of the read or write
+    // that found it.
+    IdleTimer IdleTimer_Verbindungsverlust;
 
     Portzugriff Port;
     Datensatzverkehr Verkehr;

@@ -1,6 +1,7 @@
 #include "link/Portzugriff.h"
 
 #include "link/Leitung.h"
+#include "link/Oeffnungsfehler.h"
 
 #include <algorithm>
 #include <string>
@@ -24,10 +25,14 @@ bool einzelnerLeitungsfehler(uint32_t flags)
 
 } // namespace
 
-Portzugriff::Portzugriff(Leitung& l) : l_(l) {}
+Portzugriff::Portzugriff(Leitung& l) : l_(l)
+{
+    l_.IdleTimer_Verbindungsverlust.setOnTimer([this] { IdleTimer_VerbindungsverlustTimer(); });
+}
 
 void Portzugriff::Zuruecksetzen()
 {
+    l_.IdleTimer_Verbindungsverlust.stop();
     if (PortHandle)
         PortSchliessen();
     PortHandle = nullptr;
@@ -58,6 +63,13 @@ bool Portzugriff::PortOeffnen(uint8_t n)
     const bool ok = !geraet_.empty() && port.open(geraet_);
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
+    l_.IdleTimer_Verbindungsverlust.stop();
+    if (ok)
+        oeffnungsfehler_ = {OpenFailure::Reason::None, {}};
+    else if (geraet_.empty())
+        oeffnungsfehler_ = {OpenFailure::Reason::Gone, {}}; // the system no longer lists it
+    else
+        oeffnungsfehler_ = port.lastOpenFailure();
     if (!ok)
         geraet_.clear();
     l_.Verkehr.WaechterStellen();
@@ -104,6 +116,25 @@ void Portzugriff::verlustPruefen()
     verlustGemeldet_ = true;
     l_.Protokoll.Add("COM" + std::to_string(PortNummer) + " Verbindung verloren");
     l_.Verkehr.WaechterStellen();
+    // The reaction waits a moment: the loss shows inside a read or a write,
+    // in the middle of a request or a step that goes on with the port.
+    l_.IdleTimer_Verbindungsverlust.arm(1);
+}
+
+void Portzugriff::IdleTimer_VerbindungsverlustTimer()
+{
+    l_.IdleTimer_Verbindungsverlust.stop();
+    if (!PortOffen || !verlustGemeldet_)
+        return; // another port was chosen meanwhile
+    const std::string port = "COM" + std::to_string(PortNummer);
+    // Every exchange ends, as a new request would end it: its repetitions
+    // could only time out, and its "Keine Antwort vom Umrichter" would
+    // replace the message below.
+    ++l_.Verkehr.Anfragen;
+    l_.ComboBoxPort.SetItemIndex(0); // "OFFLINE"
+    ComboBoxPortChange();
+    l_.nutzer().VerbindungVerloren();
+    l_.nutzer().Meldung("Fehler", "Verbindung zu " + port + " verloren");
 }
 
 void Portzugriff::PortSchliessen()
@@ -142,6 +173,7 @@ void Portzugriff::ComboBoxPortChange()
         PortOffen = false;
         PortNummer = 0;
         l_.Protokoll.Add(text + " konnte nicht geoeffnet werden");
+        l_.nutzer().Meldung("Fehler", OeffnungsfehlerMeldung(text, oeffnungsfehler_));
         return;
     }
     PortKonfigurieren(Baudrate); // a refusal leaves the port usable as it is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SerialPort.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,6 @@
 
 namespace qxr {
 
-class SerialPort;
 class Leitung;
 
 // The one serial port the terminal drives: choosing it in the port box,
@@ -43,6 +44,12 @@ public:
 
     void ComboBoxPortChange();
 
+    // Shortly after the open port's device was found gone (adapter pulled,
+    // other side hung up): every exchange ends, the port box goes to
+    // "OFFLINE" (so choosing the port again opens it anew), and the user
+    // is told once.
+    void IdleTimer_VerbindungsverlustTimer();
+
     // Runs once a chosen port is open and configured: asks whether an
     // inverter answers on it.
     void VerbindungspruefungStarten();
@@ -56,6 +63,7 @@ private:
     Leitung& l_;
     std::string geraet_;
     bool verlustGemeldet_ = false;
+    OpenFailure oeffnungsfehler_; // of the last PortOeffnen
 };
 
 } // namespace qxr

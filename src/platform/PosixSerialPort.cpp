@@ -1,5 +1,7 @@
 #include "platform/PosixSerialPort.h"
 
+#include "platform/DeviceAccess.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -44,18 +46,28 @@ PosixSerialPort::~PosixSerialPort()
 bool PosixSerialPort::open(const std::string& geraet)
 {
     close();
-    if (geraet.empty())
+    if (geraet.empty()) {
+        letzterFehler_ = {OpenFailure::Reason::Gone, {}};
         return false;
+    }
     int fd;
     do
         fd = ::open(geraet.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        letzterFehler_ = openFailure(errno, geraet);
         return false;
+    }
     // Only terminals; and one holder at a time. The lock also keeps out a
     // second terminal run by a privileged user, whom TIOCEXCL does not stop.
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    int fehler = 0;
+    if (!::isatty(fd))
+        fehler = ENOTTY;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        fehler = errno;
+    if (fehler != 0) {
+        ::close(fd); // first, or the holder found would be this program
+        letzterFehler_ = openFailure(fehler, geraet);
         return false;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -70,6 +82,7 @@ bool PosixSerialPort::open(const std::string& geraet)
     fd_ = fd;
     verloren_ = false;
     zaehlerDa_ = false;
+    letzterFehler_ = {OpenFailure::Reason::None, {}};
     fehlerSeitLetztemMal(); // counts from now on
     return true;
 }

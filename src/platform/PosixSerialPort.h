@@ -25,6 +25,7 @@ public:
 
     int descriptor() const override { return fd_; }
     bool verloren() const override { return verloren_; }
+    OpenFailure lastOpenFailure() const override { return letzterFehler_; }
 
 private:
     // Checks for a hang-up without reading; true when the device is gone.
@@ -33,6 +34,7 @@ private:
 
     int fd_ = -1;
     bool verloren_ = false;
+    OpenFailure letzterFehler_{OpenFailure::Reason::None, {}};
 
     // Driver error counters at the last look; absent where the driver keeps
     // none (pseudo-terminals).

@@ -22,6 +22,23 @@ inline constexpr uint32_t KeinPapier = 0x1000;
 inline constexpr uint32_t Modus = 0x8000;
 } // namespace Leitungsfehler
 
+// Why a port could not be opened. detail is Windows-1252 like every core
+// text: the group that owns the device and may use it (NoPermission; empty
+// when joining no group would help), the program that holds it, as
+// "name (PID n)" (InUse; empty when the system does not show it), or the
+// system's reason in German (Unknown; may be empty).
+struct OpenFailure {
+    enum class Reason {
+        None,         // the last open succeeded
+        Unknown,      // the port cannot tell
+        NoPermission, // the user may not use the device
+        InUse,        // another program holds it
+        Gone,         // the device is not there (adapter pulled, link left dangling)
+    };
+    Reason reason = Reason::Unknown;
+    std::string detail;
+};
+
 // One serial device. Implementations: POSIX termios (ttys and ptys), the
 // Windows communication functions, the in-process link to the simulator,
 // and scriptable test doubles.
@@ -57,6 +74,8 @@ public:
     virtual void* empfangsEreignis() { return nullptr; }
     // The device has gone (adapter pulled, other side closed).
     virtual bool verloren() const { return false; }
+    // Why the last open failed; a port that cannot tell says Unknown.
+    virtual OpenFailure lastOpenFailure() const { return {}; }
 };
 
 // Watches the open port for arriving bytes so the receive loop runs at the

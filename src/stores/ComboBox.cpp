@@ -41,6 +41,19 @@ void ComboBox::SetItemIndex(int i)
     geaendert.melden();
 }
 
+void ComboBox::SetItems(std::vector<std::string> items, std::vector<std::string> hinweise, int index)
+{
+    hinweise.resize(items.size());
+    if (index < -1 || index >= static_cast<int>(items.size()))
+        index = -1;
+    if (items == items_ && hinweise == hinweise_ && index == index_)
+        return;
+    items_ = std::move(items);
+    hinweise_ = std::move(hinweise);
+    index_ = index;
+    geaendert.melden();
+}
+
 void ComboBox::SetHinweis(int i, const std::string& hinweis)
 {
     if (i < 0 || i >= static_cast<int>(hinweise_.size()))

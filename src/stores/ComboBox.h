@@ -19,6 +19,9 @@ public:
     void Add(const std::string& item);
     bool Contains(const std::string& item) const;
     void SetItemIndex(int i);
+    // Every item, hint and the selection at once, with one notice; none
+    // when nothing changes. Missing hints are empty.
+    void SetItems(std::vector<std::string> items, std::vector<std::string> hinweise, int index);
 
     // Optional second text per item (the device path behind a port name).
     void SetHinweis(int i, const std::string& hinweis);

@@ -78,6 +78,10 @@ public:
     virtual void MesswerteAufzeichnen() = 0;
     // Raises TForm10's bar by 5, back to 0 once it is full.
     virtual void PositionInc() = 0;
+    // Closes TForm10 as "Beenden" would (the line is gone); true when it
+    // was open, so that its caller stops the recording. Dialogs that cannot
+    // be closed from here say false.
+    virtual bool AufzeichnungBeenden() { return false; }
 };
 
 // What the core asks of the device text dialog (TForm4), shown modally; the

@@ -113,6 +113,14 @@ void Terminal::StatusAbfragen()
     Identifikation.qxrStatusReq();
 }
 
+void Terminal::VerbindungVerloren()
+{
+    // A recording ends as "Aufzeichnung stoppen" ends it, keeping what it
+    // took. While its dialog is open, closing the dialog runs that stop.
+    if (Aufzeichnung.MessungAktiv && !aufzeichnungsdialoge().AufzeichnungBeenden())
+        Aufzeichnung.MenuItem_MessdatenAufzStoppenClick();
+}
+
 void Terminal::ProzessMsgIni(std::string_view titel)
 {
     umgebung_.meldungen.ProzessMsgIni(titel);
@@ -203,6 +211,11 @@ bool Terminal::MemoTempSpeichern(const std::filesystem::path& pfad)
 void Terminal::ComboBoxPortChange()
 {
     Port.ComboBoxPortChange();
+}
+
+void Terminal::ComboBoxPortDropDown()
+{
+    Suche.ComboBoxPortDropDown();
 }
 
 // Handlers whose features come with later work do nothing yet.

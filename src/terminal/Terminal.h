@@ -175,6 +175,8 @@ public:
 
     // Port box ---------------------------------------------------------------
     void ComboBoxPortChange();
+    // The user opens the port box's list: the ports are searched again.
+    void ComboBoxPortDropDown();
 
 private:
     void alleTimerAus();
@@ -184,6 +186,7 @@ private:
     const std::string& GehalteneGeraeteNr() const override;
     void Identifizieren() override;
     void StatusAbfragen() override;
+    void VerbindungVerloren() override;
 
     Umgebung& umgebung_;
 };

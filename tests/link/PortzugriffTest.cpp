@@ -117,6 +117,71 @@ TEST_F(Portwahl, APortHeldElsewhereFailsAndChoosingItAgainRetries)
     EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
 }
 
+TEST(Portwahlfehler, AFailedOpenKeepsItsLineAndTellsWhyInAMessage)
+{
+    struct Fall {
+        const char* wie;
+        std::function<void(test::LeitungsUmgebung&)> stoeren;
+        const char* meldung; // Windows-1252
+    };
+    const Fall faelle[] = {
+        {"no permission, the device's group",
+         [](auto& u) { u.plattform.ohneRecht["fake:COM1"] = "dialout"; },
+         "Keine Berechtigung f\xFCr COM1. Der Benutzer muss zur Gruppe \x84"
+         "dialout\x93 geh\xF6ren und sich danach neu anmelden."},
+        {"no permission, no group would help",
+         [](auto& u) { u.plattform.ohneRecht["fake:COM1"] = ""; },
+         "Keine Berechtigung f\xFCr COM1. Der Benutzer braucht Lese- und Schreibrecht auf das Ger\xE4t."},
+        {"held by a program the system names",
+         [](auto& u) {
+             u.plattform.belegt.insert("fake:COM1");
+             u.plattform.belegtVon["fake:COM1"] = "minicom (PID 4711)";
+         },
+         "COM1 wird von einem anderen Programm benutzt: minicom (PID 4711)."},
+        {"held by a program the system hides",
+         [](auto& u) { u.plattform.belegt.insert("fake:COM1"); },
+         "COM1 wird von einem anderen Programm benutzt."},
+        {"device gone", [](auto& u) { u.plattform.fehlend.insert("fake:COM1"); },
+         "Das Ger\xE4t von COM1 ist nicht vorhanden (Adapter abgezogen?)."},
+        {"no longer listed", [](auto& u) { u.plattform.geraete.erase(1); },
+         "Das Ger\xE4t von COM1 ist nicht vorhanden (Adapter abgezogen?)."},
+        {"a port that tells no reason",
+         [](auto& u) {
+             u.port.oeffenbar = [](const std::string&) { return false; };
+             u.port.warumNicht = nullptr;
+         },
+         "COM1 konnte nicht ge\xF6"
+         "ffnet werden."},
+        {"a reason the system gives in words",
+         [](auto& u) {
+             u.port.oeffenbar = [](const std::string&) { return false; };
+             u.port.warumNicht = [](const std::string&) {
+                 return OpenFailure{OpenFailure::Reason::Unknown, "Ein-/Ausgabefehler"};
+             };
+         },
+         "COM1 konnte nicht ge\xF6"
+         "ffnet werden: Ein-/Ausgabefehler."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wie);
+        test::LeitungsUmgebung v;
+        v.starten();
+        f.stoeren(v);
+        v.Protokoll.Clear();
+        ASSERT_TRUE(v.portWaehlen("COM1"));
+        EXPECT_EQ(v.protokoll(), Zeilen{"COM1 konnte nicht geoeffnet werden"});
+        EXPECT_EQ(v.nutzer.verlauf, Zeilen{std::string("Fehler: ") + f.meldung});
+        EXPECT_FALSE(v.l().Port.PortOffen);
+        EXPECT_EQ(v.l().Port.PortNummer, 0);
+    }
+}
+
+TEST_F(Portwahl, AnOpenThatWorksTellsNothing)
+{
+    u.portWaehlen("COM1");
+    EXPECT_TRUE(u.nutzer.verlauf.empty());
+}
+
 struct Lesen : ::testing::Test {
     test::LeitungsUmgebung u;
     Leitung& l = u.l();
@@ -179,7 +244,7 @@ TEST_F(Lesen, WritesOnlyOneTo255Bytes)
     EXPECT_EQ(u.port.abholen().size(), 255u);
 }
 
-TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
+TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndThePortGoesOffline)
 {
     l.Verkehr.IdleTimer_RxEnable();
     u.port.trennen();
@@ -187,17 +252,24 @@ TEST_F(Lesen, AVanishedDeviceIsReportedOnceAndRequestsTimeOutQuietly)
     EXPECT_EQ(u.protokoll(), Zeilen{"COM1 Verbindung verloren"});
     EXPECT_FALSE(u.waechter.aktiv) << "its descriptor is no longer watched";
 
+    u.uhr.advance(1);
+    EXPECT_EQ(u.protokoll(), (Zeilen{"COM1 Verbindung verloren", "OFFLINE"}));
+    EXPECT_EQ(u.nutzer.verlauf, Zeilen{"Fehler: Verbindung zu COM1 verloren"});
+    EXPECT_EQ(u.nutzer.verbindungVerloren, 1);
+    EXPECT_EQ(l.ComboBoxPort.Text(), "OFFLINE");
+    EXPECT_FALSE(l.Port.PortOffen);
+    EXPECT_EQ(l.Port.PortNummer, 0);
+    EXPECT_FALSE(u.port.offen);
+    EXPECT_FALSE(l.IdleTimer_Rx.enabled());
+
     u.uhr.advance(1000);
-    l.Protokoll.Clear();
-    EXPECT_TRUE(l.Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
-    EXPECT_TRUE(u.protokoll().empty()) << "nothing went out";
+    EXPECT_EQ(u.nutzer.meldungen(), 1) << "once";
     EXPECT_EQ(l.Port.PortLesen(puffer, sizeof puffer), 0);
-    EXPECT_TRUE(l.Port.PortOffen) << "the user chooses another port";
 
     // Choosing it again once it is back opens it anew.
-    u.portWaehlen("OFFLINE");
     u.portWaehlen("COM1");
     EXPECT_EQ(u.zeilenAnzahl("COM1 geoeffnet"), 1);
+    EXPECT_TRUE(l.Port.PortOffen);
     l.Verkehr.IdleTimer_RxEnable();
     EXPECT_TRUE(u.waechter.aktiv);
 }

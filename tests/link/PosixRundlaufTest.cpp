@@ -70,6 +70,7 @@ TEST_F(PosixLink, TheSearchOffersALinkedPseudoTerminalAndTracesAMissingDevice)
     EXPECT_EQ(zeile("11:PortnameOK: COM7"), zeile("10:PortnameFound:COM7") + 1);
     EXPECT_TRUE(hat("10:PortnameFound:COM8"));
     EXPECT_TRUE(hat("12:nicht verfuegbar: COM8"));
+    EXPECT_EQ(zeile("14:Geraet fehlt: COM8"), zeile("12:nicht verfuegbar: COM8") + 1);
     EXPECT_EQ(t->ComboBoxPort.Items(), (std::vector<std::string>{"OFFLINE", "COM7"}));
     EXPECT_EQ(t->ComboBoxPort.Hinweis(1), pty.slave);
     EXPECT_EQ(t->Protokoll.Lines().back(), "OFFLINE");
@@ -115,19 +116,74 @@ TEST_F(PosixLink, ARequestReachesTheDeviceAndItsAnswerTheStep)
     EXPECT_EQ(erhalten, zweite);
 }
 
-TEST_F(PosixLink, APulledDeviceEndsInOneLineAndNoSpinning)
+TEST_F(PosixLink, APulledDeviceEndsInOneLineOneMessageAndNoSpinning)
 {
     t->ComboBoxPort.SetItemIndex(1);
     t->Port.ComboBoxPortChange();
     t->Verkehr.IdleTimer_RxEnable();
+    t->Protokoll.Clear();
     pty.schliessen();
     loop.runFor(60);
-    EXPECT_EQ(t->Protokoll.Lines().back(), "COM7 Verbindung verloren");
+    EXPECT_EQ(t->Protokoll.Lines(), (std::vector<std::string>{"COM7 Verbindung verloren", "OFFLINE"}));
+    EXPECT_EQ(nutzer.verlauf, std::vector<std::string>{"Fehler: Verbindung zu COM7 verloren"});
+    EXPECT_EQ(t->ComboBoxPort.Text(), "OFFLINE");
+    EXPECT_FALSE(t->Port.PortOffen);
+    EXPECT_FALSE(plattform->port().isOpen());
     EXPECT_FALSE(loop.watching());
-    t->Protokoll.Clear();
-    EXPECT_TRUE(t->Verkehr.DatensatzTx(0, 4, Satztyp::GeraeteTyp, Subcode::Keiner));
     loop.runFor(40);
-    EXPECT_TRUE(t->Protokoll.Lines().empty()) << "nothing sent, nothing more said";
+    EXPECT_EQ(t->Protokoll.Count(), 2) << "nothing more said";
+    EXPECT_EQ(nutzer.meldungen(), 1);
+}
+
+// A link appears and another vanishes between two openings of the list;
+// the open port stays even when its link is gone.
+TEST_F(PosixLink, OpeningTheListFindsALinkMadeSinceAndDropsOneRemoved)
+{
+    test::Pty zweites;
+    ASSERT_TRUE(zweites.ok());
+    using Items = std::vector<std::string>;
+
+    fs::create_symlink(zweites.slave, links / "com9");
+    t->Protokoll.Clear();
+    t->Suche.ComboBoxPortDropDown();
+    EXPECT_EQ(t->ComboBoxPort.Items(), (Items{"OFFLINE", "COM7", "COM9"}));
+    EXPECT_EQ(t->ComboBoxPort.Hinweis(2), zweites.slave);
+    EXPECT_EQ(t->Protokoll.Lines(), (Items{"10:PortnameFound:COM9", "11:PortnameOK: COM9", ""}));
+
+    fs::remove(links / "com9");
+    fs::create_symlink(zweites.slave, links / "com2");
+    t->Protokoll.Clear();
+    t->Suche.ComboBoxPortDropDown();
+    EXPECT_EQ(t->ComboBoxPort.Items(), (Items{"OFFLINE", "COM2", "COM7"})) << "links by number";
+    EXPECT_EQ(t->Protokoll.Lines(),
+              (Items{"10:PortnameFound:COM2", "11:PortnameOK: COM2", "", "12:nicht verfuegbar: COM9", ""}));
+
+    // The open port is not probed and not dropped.
+    t->ComboBoxPort.SetItemIndex(2);
+    t->Port.ComboBoxPortChange();
+    ASSERT_TRUE(t->Port.PortOffen);
+    t->IdleTimer_Ack.stop();
+    fs::remove(links / "com7");
+    t->Protokoll.Clear();
+    t->Suche.ComboBoxPortDropDown();
+    EXPECT_EQ(t->ComboBoxPort.Items(), (Items{"OFFLINE", "COM2", "COM7"}));
+    EXPECT_EQ(t->ComboBoxPort.Text(), "COM7");
+    EXPECT_TRUE(t->Protokoll.Lines().empty());
+    EXPECT_TRUE(t->Port.PortOffen);
+    ASSERT_TRUE(pty.schreiben({0x47}));
+    size_t wartend = 0;
+    for (int i = 0; i < 100 && wartend == 0; ++i) {
+        test::lesbar(plattform->port().descriptor(), 20);
+        plattform->port().clearErrors(wartend);
+    }
+    EXPECT_EQ(wartend, 1u) << "the line still works";
+
+    t->ComboBoxPort.SetItemIndex(0);
+    t->Port.ComboBoxPortChange();
+    t->Protokoll.Clear();
+    t->Suche.ComboBoxPortDropDown();
+    EXPECT_EQ(t->ComboBoxPort.Items(), (Items{"OFFLINE", "COM2"}));
+    EXPECT_EQ(t->Protokoll.Lines(), (Items{"12:nicht verfuegbar: COM7", ""}));
 }
 
 } // namespace

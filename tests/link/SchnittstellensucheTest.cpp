@@ -62,6 +62,7 @@ TEST_F(Suche, DeviceMapPathTracesEveryValue)
                               "",
                               "10:PortnameFound:COM2",
                               "12:nicht verfuegbar: COM2",
+                              "14:belegt: COM2",
                               "",
                               "10:PortnameFound:COM1",
                               "12:nicht verfuegbar: COM1",

@@ -38,6 +38,7 @@ public:
     const std::string& GehalteneGeraeteNr() const override { return geraeteNr; }
     void Identifizieren() override { ++identifizierungen; }
     void StatusAbfragen() override { ++statusabfragen; }
+    void VerbindungVerloren() override { ++verbindungVerloren; }
 
     // "Titel: Text" of every message, in order.
     std::vector<std::string> verlauf;
@@ -52,6 +53,7 @@ public:
     std::string geraeteNr;
     int identifizierungen = 0;
     int statusabfragen = 0;
+    int verbindungVerloren = 0;
     const Datensatzverkehr* verkehr = nullptr;
 };
 

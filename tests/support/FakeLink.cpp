@@ -9,8 +9,11 @@ namespace qxr::test {
 bool FakeSerialPort::open(const std::string& g)
 {
     close();
-    if (oeffenbar && !oeffenbar(g))
+    if (oeffenbar && !oeffenbar(g)) {
+        letzterFehler = warumNicht ? warumNicht(g) : OpenFailure{};
         return false;
+    }
+    letzterFehler = {OpenFailure::Reason::None, {}};
     offen = true;
     weg = false;
     geraet = g;
@@ -112,6 +115,7 @@ std::unique_ptr<SerialPort> FakePlattform::newPort()
     ++proben;
     auto p = std::make_unique<FakeSerialPort>();
     p->oeffenbar = [this](const std::string& g) { return oeffenbar(g); };
+    p->warumNicht = [this](const std::string& g) { return warumNicht(g); };
     return p;
 }
 
@@ -123,7 +127,21 @@ void FakePlattform::portEintragen(unsigned n, const std::string& geraet)
 
 bool FakePlattform::oeffenbar(const std::string& geraet) const
 {
-    return !geraet.empty() && !fehlend.count(geraet) && !belegt.count(geraet);
+    return !geraet.empty() && !fehlend.count(geraet) && !belegt.count(geraet) && !ohneRecht.count(geraet);
+}
+
+OpenFailure FakePlattform::warumNicht(const std::string& geraet) const
+{
+    using R = OpenFailure::Reason;
+    if (geraet.empty() || fehlend.count(geraet))
+        return {R::Gone, {}};
+    if (const auto gruppe = ohneRecht.find(geraet); gruppe != ohneRecht.end())
+        return {R::NoPermission, gruppe->second};
+    if (belegt.count(geraet)) {
+        const auto von = belegtVon.find(geraet);
+        return {R::InUse, von == belegtVon.end() ? std::string() : von->second};
+    }
+    return {R::None, {}};
 }
 
 void FakeEmpfangswaechter::an(SerialPort& p, std::function<void()> melder)

@@ -29,6 +29,7 @@ public:
     long read(uint8_t* ziel, size_t n) override;
     void close() override;
     bool verloren() const override { return weg; }
+    OpenFailure lastOpenFailure() const override { return letzterFehler; }
 
     // Bytes that arrive from the device.
     void empfangen(const std::vector<uint8_t>& bytes);
@@ -42,6 +43,9 @@ public:
 
     // Which devices open; all when unset.
     std::function<bool(const std::string&)> oeffenbar;
+    // Why a device does not open; Unknown when unset.
+    std::function<OpenFailure(const std::string&)> warumNicht;
+    OpenFailure letzterFehler{OpenFailure::Reason::None, {}};
 
     bool offen = false;
     bool weg = false;
@@ -75,8 +79,12 @@ public:
 
     // Lists COMn in the device map with the given device behind it.
     void portEintragen(unsigned n, const std::string& geraet);
-    // Whether a device opens: it is there and no other program holds it.
+    // Whether a device opens: it is there, the user may use it and no other
+    // program holds it.
     bool oeffenbar(const std::string& geraet) const;
+    // Why it does not: missing, no permission (with the group of ohneRecht),
+    // or held (by the program of belegtVon, when named).
+    OpenFailure warumNicht(const std::string& geraet) const;
     // Drives another port instead (the in-process simulator link).
     void portErsetzen(SerialPort& port) { port_ = &port; }
 
@@ -87,6 +95,8 @@ public:
     std::map<unsigned, std::string> geraete; // COM n -> device
     std::set<std::string> fehlend;           // listed, but not there
     std::set<std::string> belegt;            // held by another program
+    std::map<std::string, std::string> belegtVon; // held: by which program ("minicom (PID 4711)")
+    std::map<std::string, std::string> ohneRecht; // not the user's: the group that may use it
     int proben = 0;                          // probe ports handed out
     Datum datum{2013, 5, 17};                // what heute() tells
     Zeitpunkt uhrzeit{{}, 8, 15, 42};        // the time of day jetzt() starts from

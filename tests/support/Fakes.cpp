@@ -99,6 +99,14 @@ void FakeAufzeichnungsdialoge::MesswerteAufzeichnen()
     aufzeichnungOffen = false;
 }
 
+bool FakeAufzeichnungsdialoge::AufzeichnungBeenden()
+{
+    if (!aufzeichnungOffen)
+        return false;
+    ++beendet;
+    return true;
+}
+
 void FakeAufzeichnungsdialoge::PositionInc()
 {
     if (aufzeichnungOffen)
@@ -136,6 +144,7 @@ TerminalUmgebung::TerminalUmgebung()
     umgebung.diagrammkonfiguration = &diagrammkonfiguration;
     plattform.uhr = &uhr;
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
+    port.warumNicht = [this](const std::string& g) { return plattform.warumNicht(g); };
     plattform.portEintragen(1, "fake:COM1");
     terminal = std::make_unique<Terminal>(umgebung);
 }

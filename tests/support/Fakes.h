@@ -96,6 +96,9 @@ public:
     std::optional<Fahrtenauswahl> FahrtenAufzeichnen() override;
     void MesswerteAufzeichnen() override;
     void PositionInc() override;
+    // Counts the closings asked for while the recording dialog was open;
+    // the dialog itself stays "open" until waehrendAufzeichnung returns.
+    bool AufzeichnungBeenden() override;
 
     std::deque<std::optional<Fahrtenauswahl>> auswahlen;
     std::function<void()> waehrendAufzeichnung;
@@ -104,6 +107,7 @@ public:
     bool aufzeichnungOffen = false;
     int positionIncs = 0;      // while the recording dialog was open
     int position = 0;          // TForm10's bar: 0 at showing, +5, 0 when full
+    int beendet = 0;           // closings asked for by the core
 };
 
 // Records every device text dialog and gives the scripted answers in order;

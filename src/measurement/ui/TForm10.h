@@ -37,6 +37,14 @@ public:
     std::optional<Fahrtenauswahl> FahrtenAufzeichnen() override;
     void MesswerteAufzeichnen() override;
     void PositionInc() override;
+    // As "Beenden": the recording's own stop follows when exec returns.
+    bool AufzeichnungBeenden() override
+    {
+        if (!form10_.isVisible())
+            return false;
+        form10_.reject();
+        return true;
+    }
 
 private:
     TForm8& form8_;
