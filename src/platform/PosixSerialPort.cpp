@@ -218,6 +218,12 @@ long PosixSerialPort::read(uint8_t* ziel, size_t n)
     return -1;
 }
 
+void PosixSerialPort::discardInput()
+{
+    if (fd_ >= 0 && !verloren_)
+        ::tcflush(fd_, TCIFLUSH);
+}
+
 void PosixSerialPort::close()
 {
     if (fd_ < 0)

@@ -22,6 +22,7 @@ public:
     uint32_t clearErrors(size_t& wartend) override;
     long read(uint8_t* ziel, size_t n) override;
     void close() override;
+    void discardInput() override;
 
     int descriptor() const override { return fd_; }
     bool verloren() const override { return verloren_; }
