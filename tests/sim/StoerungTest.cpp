@@ -129,6 +129,8 @@ const Fall faelle[] = {
          else
              EXPECT_EQ(werte(m), werte(o));
      }},
+    {"stumm", mit([](Stoerungen& s) { s.stumm = true; }),
+     [](int, const auto& m, const auto&, int64_t) { EXPECT_TRUE(m.empty()); }},
     {"Fuellsatz vor jeder zweiten Antwort", mit([](Stoerungen& s) { s.fuellsatzVorJederKten = 2; }),
      [](int k, const auto& m, const auto& o, int64_t) {
          const std::vector<Bytes> a = rahmen(m);
