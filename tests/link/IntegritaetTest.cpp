@@ -27,12 +27,13 @@ struct Nutzer : Leitungsnutzer {
     void MenuInitFreigeben(bool) override {}
     void MesswertEmpfangen() override { messwerte.emplace_back(); }
     const std::string& GehalteneGeraeteNr() const override { return geraeteNr; }
-    void Identifizieren() override {}
+    void Identifizieren() override { ++identifizieren; }
     void StatusAbfragen() override {}
 
     std::vector<std::string> meldungen;
     std::vector<Bytes> messwerte;
     std::string geraeteNr;
+    int identifizieren = 0;
 };
 
 struct Integritaet : ::testing::Test {
@@ -152,6 +153,39 @@ TEST_F(Integritaet, AFrameGoesByItsTypeWheneverItHoldsItsTypeByte)
         if (f.messwerte) {
             EXPECT_TRUE(std::equal(f.rahmen.begin(), f.rahmen.end(), v.MesswertDatensatz.begin()));
         }
+    }
+}
+
+// The connection check reads the answer straight from the port. Line noise
+// before it must not make an inverter that answers count as none.
+TEST_F(Integritaet, TheConnectionCheckFindsItsAnswerBehindLineNoise)
+{
+    v.IdleTimer_RxDisable();
+    const Bytes antwort = geraeteRahmen(Satztyp::ParameterLesen, 0, Bytes(40, 0x20));
+    struct Fall {
+        const char* name;
+        Bytes davor;
+        bool ok;
+    };
+    for (const Fall& f : {Fall{"noise", {0x01, 0x02, 0x03, 0x43}, true}, Fall{"none", {}, true},
+                          Fall{"a stray start byte", {0x47, 0x05}, false}}) {
+        SCOPED_TRACE(f.name);
+        protokoll.Clear();
+        nutzer.meldungen.clear();
+        nutzer.identifizieren = 0;
+        l.Verbindung.Starten();
+        port.empfangen(verketten({f.davor, antwort}));
+        uhr.advance(333);
+        if (f.ok) {
+            EXPECT_EQ(nutzer.meldungen, std::vector<std::string>{"Info: Verbindung OK"});
+            EXPECT_EQ(nutzer.identifizieren, 1);
+        } else {
+            EXPECT_TRUE(nutzer.meldungen.empty());
+            EXPECT_EQ(protokoll.Lines().back(), std::to_string(f.davor.size() + antwort.size()) +
+                                                    " Bytes empfangen - Fehler in Datensatz");
+        }
+        l.IdleTimer_Ack.stop();
+        port.eingang.clear();
     }
 }
 
