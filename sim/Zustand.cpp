@@ -28,8 +28,7 @@ bool wortLesen(std::istringstream& s, uint16_t& w)
     return true;
 }
 
-template <size_t N>
-bool worteLesen(std::istringstream& s, std::array<uint16_t, N>& w)
+template <size_t N> bool worteLesen(std::istringstream& s, std::array<uint16_t, N>& w)
 {
     for (uint16_t& x : w)
         if (!wortLesen(s, x))

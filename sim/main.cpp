@@ -64,7 +64,8 @@ public:
         if (!o_.protokollDatei.empty()) {
             protokollZiel = std::fopen(o_.protokollDatei.c_str(), "w");
             if (!protokollZiel) {
-                std::fprintf(stderr, "qxr-sim: %s kann nicht geschrieben werden\n", o_.protokollDatei.c_str());
+                std::fprintf(stderr, "qxr-sim: %s kann nicht geschrieben werden\n",
+                             o_.protokollDatei.c_str());
                 return 1;
             }
             // Line by line, so that a harness may read it while the device runs.

@@ -33,16 +33,26 @@ constexpr const char* kKeineAntwort = "Fehler: Keine Antwort vom Umrichter";
 const char* austauschName(Austausch a)
 {
     switch (a) {
-    case Austausch::Identifikation: return "Identifikation";
-    case Austausch::ParameterLesen: return "ParameterLesen";
-    case Austausch::SatzSchreiben: return "SatzSchreiben";
-    case Austausch::EinzelSchreiben: return "EinzelSchreiben";
-    case Austausch::MarkiertSchreiben: return "MarkiertSchreiben";
-    case Austausch::EreignisseLesen: return "EreignisseLesen";
-    case Austausch::EreignisseAlleLesen: return "EreignisseAlleLesen";
-    case Austausch::EreignisseLoeschen: return "EreignisseLoeschen";
-    case Austausch::AufzeichnungAbrufen: return "AufzeichnungAbrufen";
-    case Austausch::TextSchreiben: return "TextSchreiben";
+    case Austausch::Identifikation:
+        return "Identifikation";
+    case Austausch::ParameterLesen:
+        return "ParameterLesen";
+    case Austausch::SatzSchreiben:
+        return "SatzSchreiben";
+    case Austausch::EinzelSchreiben:
+        return "EinzelSchreiben";
+    case Austausch::MarkiertSchreiben:
+        return "MarkiertSchreiben";
+    case Austausch::EreignisseLesen:
+        return "EreignisseLesen";
+    case Austausch::EreignisseAlleLesen:
+        return "EreignisseAlleLesen";
+    case Austausch::EreignisseLoeschen:
+        return "EreignisseLoeschen";
+    case Austausch::AufzeichnungAbrufen:
+        return "AufzeichnungAbrufen";
+    case Austausch::TextSchreiben:
+        return "TextSchreiben";
     }
     return "?";
 }
@@ -50,16 +60,26 @@ const char* austauschName(Austausch a)
 const char* stoerungName(Stoerung s)
 {
     switch (s) {
-    case Stoerung::Verwerfen: return "Verwerfen";
-    case Stoerung::Pruefsumme: return "Pruefsumme";
-    case Stoerung::Muell: return "Muell";
-    case Stoerung::Stuecke: return "Stuecke";
-    case Stoerung::Fuellsatz: return "Fuellsatz";
-    case Stoerung::Spaet200: return "Spaet200";
-    case Stoerung::Spaet400: return "Spaet400";
-    case Stoerung::StummAb: return "StummAb";
-    case Stoerung::Auflegen: return "Auflegen";
-    case Stoerung::Stumm: return "Stumm";
+    case Stoerung::Verwerfen:
+        return "Verwerfen";
+    case Stoerung::Pruefsumme:
+        return "Pruefsumme";
+    case Stoerung::Muell:
+        return "Muell";
+    case Stoerung::Stuecke:
+        return "Stuecke";
+    case Stoerung::Fuellsatz:
+        return "Fuellsatz";
+    case Stoerung::Spaet200:
+        return "Spaet200";
+    case Stoerung::Spaet400:
+        return "Spaet400";
+    case Stoerung::StummAb:
+        return "StummAb";
+    case Stoerung::Auflegen:
+        return "Auflegen";
+    case Stoerung::Stumm:
+        return "Stumm";
     }
     return "?";
 }
@@ -67,7 +87,8 @@ const char* stoerungName(Stoerung s)
 // Exchanges of a single answer.
 bool einzelAntwort(Austausch a)
 {
-    return a == Austausch::EinzelSchreiben || a == Austausch::EreignisseLoeschen || a == Austausch::TextSchreiben;
+    return a == Austausch::EinzelSchreiben || a == Austausch::EreignisseLoeschen ||
+           a == Austausch::TextSchreiben;
 }
 
 // Started while the identification still waits for its status answer: the
@@ -91,7 +112,8 @@ bool uebernimmtLeitung(Austausch a)
 // Faults after which every exchange must complete: nothing is lost for good.
 bool nichtsGehtVerloren(Stoerung s)
 {
-    return s == Stoerung::Muell || s == Stoerung::Stuecke || s == Stoerung::Fuellsatz || s == Stoerung::Spaet200;
+    return s == Stoerung::Muell || s == Stoerung::Stuecke || s == Stoerung::Fuellsatz ||
+           s == Stoerung::Spaet200;
 }
 
 // Request types an exchange sends.
@@ -99,17 +121,24 @@ std::set<uint8_t> eigeneTypen(Austausch a)
 {
     switch (a) {
     case Austausch::Identifikation:
-        return {Satztyp::ParameterLesen, Satztyp::TextLesen, Satztyp::GeraeteTyp, Satztyp::PrgVersion,
+        return {Satztyp::ParameterLesen, Satztyp::TextLesen,     Satztyp::GeraeteTyp, Satztyp::PrgVersion,
                 Satztyp::DspVersion,     Satztyp::StatusAnfrage, Satztyp::Messdaten};
-    case Austausch::ParameterLesen: return {Satztyp::ParameterLesen};
+    case Austausch::ParameterLesen:
+        return {Satztyp::ParameterLesen};
     case Austausch::SatzSchreiben:
     case Austausch::EinzelSchreiben:
-    case Austausch::MarkiertSchreiben: return {Satztyp::ParameterSchreiben};
-    case Austausch::EreignisseLesen: return {Satztyp::EreignisLesen, Satztyp::EreignisFolge};
-    case Austausch::EreignisseAlleLesen: return {Satztyp::EreignisAlleLesen, Satztyp::EreignisAlleFolge};
-    case Austausch::EreignisseLoeschen: return {Satztyp::EreignisLoeschen};
-    case Austausch::AufzeichnungAbrufen: return {Satztyp::MessdatenGespeichert};
-    case Austausch::TextSchreiben: return {Satztyp::TextSchreiben};
+    case Austausch::MarkiertSchreiben:
+        return {Satztyp::ParameterSchreiben};
+    case Austausch::EreignisseLesen:
+        return {Satztyp::EreignisLesen, Satztyp::EreignisFolge};
+    case Austausch::EreignisseAlleLesen:
+        return {Satztyp::EreignisAlleLesen, Satztyp::EreignisAlleFolge};
+    case Austausch::EreignisseLoeschen:
+        return {Satztyp::EreignisLoeschen};
+    case Austausch::AufzeichnungAbrufen:
+        return {Satztyp::MessdatenGespeichert};
+    case Austausch::TextSchreiben:
+        return {Satztyp::TextSchreiben};
     }
     return {};
 }
@@ -209,7 +238,8 @@ bool zeileWieImGeraet(const StringGrid& g, int n, const sim::Geraetezustand& z)
            g.Cells(par::kMaximal, r) == Wert2Text(static_cast<uint16_t>(p.maximal), p.attribut) &&
            g.Cells(par::kDefault, r) == Wert2Text(static_cast<uint16_t>(p.vorgabe), p.attribut) &&
            g.Cells(par::kAttribut, r) == Attribut2Text(p.attribut) && g.Cells(par::kMarke, r) == "0" &&
-           g.Cells(par::kWertM1, r).empty() && g.Cells(par::kWertM2, r).empty() && g.Cells(par::kWertM3, r).empty();
+           g.Cells(par::kWertM1, r).empty() && g.Cells(par::kWertM2, r).empty() &&
+           g.Cells(par::kWertM3, r).empty();
 }
 
 bool zeileAlt(const StringGrid& g, int n)
@@ -225,15 +255,21 @@ bool laeuft(Terminal& t, Austausch a)
     switch (a) {
     case Austausch::Identifikation:
         return t.IdleTimer_Ack.enabled() || t.IdleTimer_AckNrChk.enabled() || t.IdleTimer_System.enabled();
-    case Austausch::ParameterLesen: return t.IdleTimer_ParameterRx.enabled();
+    case Austausch::ParameterLesen:
+        return t.IdleTimer_ParameterRx.enabled();
     case Austausch::SatzSchreiben:
-    case Austausch::MarkiertSchreiben: return t.IdleTimer_ParametersatzTx.enabled();
-    case Austausch::EinzelSchreiben: return t.IdleTimer_ParameterChanged.enabled();
+    case Austausch::MarkiertSchreiben:
+        return t.IdleTimer_ParametersatzTx.enabled();
+    case Austausch::EinzelSchreiben:
+        return t.IdleTimer_ParameterChanged.enabled();
     case Austausch::EreignisseLesen:
     case Austausch::EreignisseAlleLesen:
-    case Austausch::EreignisseLoeschen: return t.IdleTimer_EreignisAbfrage.enabled();
-    case Austausch::AufzeichnungAbrufen: return t.Aufzeichnung.MessungAktiv;
-    case Austausch::TextSchreiben: return t.IdleTimer_EEPROM.enabled();
+    case Austausch::EreignisseLoeschen:
+        return t.IdleTimer_EreignisAbfrage.enabled();
+    case Austausch::AufzeichnungAbrufen:
+        return t.Aufzeichnung.MessungAktiv;
+    case Austausch::TextSchreiben:
+        return t.IdleTimer_EEPROM.enabled();
     }
     return false;
 }
@@ -273,19 +309,34 @@ void starten(Lauf& l, Austausch a)
 {
     Terminal& t = l.t;
     switch (a) {
-    case Austausch::Identifikation: break;
-    case Austausch::ParameterLesen: t.MenuItem_ParRxAlClick(); break;
-    case Austausch::SatzSchreiben: t.MenuItem_TxDsAlClick(); break;
-    case Austausch::MarkiertSchreiben: t.MenuItem_TxDtMarkClick(); break;
+    case Austausch::Identifikation:
+        break;
+    case Austausch::ParameterLesen:
+        t.MenuItem_ParRxAlClick();
+        break;
+    case Austausch::SatzSchreiben:
+        t.MenuItem_TxDsAlClick();
+        break;
+    case Austausch::MarkiertSchreiben:
+        t.MenuItem_TxDtMarkClick();
+        break;
     case Austausch::EinzelSchreiben:
         t.Senden.ParameterUebetragen(kEinzelParameter,
                                      sim::Parametersatz::beschreibung(kEinzelParameter).attribut,
                                      neuerWert(kEinzelParameter));
         break;
-    case Austausch::EreignisseLesen: t.MenuItem_EreignlogEintraegeClick(); break;
-    case Austausch::EreignisseAlleLesen: t.MenuItem_EreignlogAlleClick(); break;
-    case Austausch::EreignisseLoeschen: t.MenuItem_EreignlogLoeschenClick(); break;
-    case Austausch::AufzeichnungAbrufen: t.MenuItem_MesswerteGespeichertReqClick(); break;
+    case Austausch::EreignisseLesen:
+        t.MenuItem_EreignlogEintraegeClick();
+        break;
+    case Austausch::EreignisseAlleLesen:
+        t.MenuItem_EreignlogAlleClick();
+        break;
+    case Austausch::EreignisseLoeschen:
+        t.MenuItem_EreignlogLoeschenClick();
+        break;
+    case Austausch::AufzeichnungAbrufen:
+        t.MenuItem_MesswerteGespeichertReqClick();
+        break;
     case Austausch::TextSchreiben:
         l.texteingabe.tippt(kNeuerBetreiber);
         t.MenuItem_WrBetrClick();
@@ -303,7 +354,9 @@ std::string typHex(const Bytes& r)
 void anfragenPruefen(const Zelle& zelle, const std::vector<Bytes>& anfragen, size_t ab, bool erfolg)
 {
     const std::set<uint8_t> eigene = eigeneTypen(zelle.austausch);
-    auto eigen = [&](const Bytes& r) { return r.size() > Datensatz::PosTyp && eigene.count(r[Datensatz::PosTyp]); };
+    auto eigen = [&](const Bytes& r) {
+        return r.size() > Datensatz::PosTyp && eigene.count(r[Datensatz::PosTyp]);
+    };
     size_t i = std::min(ab, anfragen.size());
     while (i < anfragen.size() && !eigen(anfragen[i]))
         ++i;
@@ -313,7 +366,8 @@ void anfragenPruefen(const Zelle& zelle, const std::vector<Bytes>& anfragen, siz
     }
     std::string folge;
     for (size_t k = i; k < anfragen.size(); ++k)
-        folge += typHex(anfragen[k]) + (anfragen[k].size() > 5 ? "/" + hex2(anfragen[k][5]) : std::string()) + " ";
+        folge +=
+            typHex(anfragen[k]) + (anfragen[k].size() > 5 ? "/" + hex2(anfragen[k][5]) : std::string()) + " ";
     SCOPED_TRACE("Anfragen: " + folge);
     // A step repeats its own request twice at most; a request sent more
     // often was repeated by a step that did not own the line. The event
@@ -371,8 +425,8 @@ std::string name(const Zelle& z)
 
 std::vector<Austausch> alleAustausche()
 {
-    return {Austausch::Identifikation,    Austausch::ParameterLesen,      Austausch::SatzSchreiben,
-            Austausch::EinzelSchreiben,   Austausch::MarkiertSchreiben,   Austausch::EreignisseLesen,
+    return {Austausch::Identifikation,      Austausch::ParameterLesen,     Austausch::SatzSchreiben,
+            Austausch::EinzelSchreiben,     Austausch::MarkiertSchreiben,  Austausch::EreignisseLesen,
             Austausch::EreignisseAlleLesen, Austausch::EreignisseLoeschen, Austausch::AufzeichnungAbrufen,
             Austausch::TextSchreiben};
 }
@@ -411,19 +465,37 @@ sim::Stoerungen stoerungen(const Zelle& z)
 {
     sim::Stoerungen s;
     switch (z.stoerung) {
-    case Stoerung::Verwerfen: s.verwerfenJedeK = 5; break;
-    case Stoerung::Pruefsumme: s.pruefsummeJedeK = 6; break;
-    case Stoerung::Muell: s.muellBytes = 8; break;
+    case Stoerung::Verwerfen:
+        s.verwerfenJedeK = 5;
+        break;
+    case Stoerung::Pruefsumme:
+        s.pruefsummeJedeK = 6;
+        break;
+    case Stoerung::Muell:
+        s.muellBytes = 8;
+        break;
     case Stoerung::Stuecke:
         s.stueckBytes = 16;
         s.stueckLueckeMs = 2;
         break;
-    case Stoerung::Fuellsatz: s.fuellsatzVorJederKten = 2; break;
-    case Stoerung::Spaet200: s.verspaetungMs = 200; break;
-    case Stoerung::Spaet400: s.verspaetungMs = 400; break;
-    case Stoerung::StummAb: s.stummAbParameter = kStummAb; break;
-    case Stoerung::Auflegen: s.auflegenNachAntworten = auflegenNach(z.austausch); break;
-    case Stoerung::Stumm: s.stumm = true; break;
+    case Stoerung::Fuellsatz:
+        s.fuellsatzVorJederKten = 2;
+        break;
+    case Stoerung::Spaet200:
+        s.verspaetungMs = 200;
+        break;
+    case Stoerung::Spaet400:
+        s.verspaetungMs = 400;
+        break;
+    case Stoerung::StummAb:
+        s.stummAbParameter = kStummAb;
+        break;
+    case Stoerung::Auflegen:
+        s.auflegenNachAntworten = auflegenNach(z.austausch);
+        break;
+    case Stoerung::Stumm:
+        s.stumm = true;
+        break;
     }
     return s;
 }
@@ -477,8 +549,9 @@ std::vector<Bytes> anfragenAusProtokoll(const std::string& text)
         while (s >> wort && wort.size() == 2 && wort[0] != '(')
             r.push_back(static_cast<uint8_t>(std::stoul(wort, nullptr, 16)));
         const size_t klammer = zeile.find("  (", p);
-        const std::string vermerk =
-            klammer == std::string::npos ? std::string() : zeile.substr(klammer + 3, zeile.rfind(')') - klammer - 3);
+        const std::string vermerk = klammer == std::string::npos
+                                        ? std::string()
+                                        : zeile.substr(klammer + 3, zeile.rfind(')') - klammer - 3);
         if (anfrageVermerk(vermerk))
             out.push_back(std::move(r));
     }
@@ -504,8 +577,9 @@ void zelleAusfuehren(Lauf& l, const Zelle& zelle)
             // was found with), or once nothing runs.
             ASSERT_TRUE(l.laufenBis(
                 [&] {
-                    return !identLaeuft() || (t.IdleTimer_System.enabled() &&
-                                              t.Verkehr.SendeDatensatz[Datensatz::PosTyp] == Satztyp::StatusAnfrage);
+                    return !identLaeuft() ||
+                           (t.IdleTimer_System.enabled() &&
+                            t.Verkehr.SendeDatensatz[Datensatz::PosTyp] == Satztyp::StatusAnfrage);
                 },
                 15000));
         } else {
@@ -588,7 +662,8 @@ void zelleAusfuehren(Lauf& l, const Zelle& zelle)
     case Austausch::SatzSchreiben:
     case Austausch::MarkiertSchreiben: {
         const bool satz = a == Austausch::SatzSchreiben;
-        ausgang(satz ? "Info: Alle Parameter uebertragen" : "Info: Alle markierten Parameter uebertragen", false);
+        ausgang(satz ? "Info: Alle Parameter uebertragen" : "Info: Alle markierten Parameter uebertragen",
+                false);
         std::set<int> gewaehlt;
         if (satz)
             for (int n = 0; n < parSchreiben::SatzZeilen; ++n)
@@ -614,14 +689,16 @@ void zelleAusfuehren(Lauf& l, const Zelle& zelle)
         break;
     }
     case Austausch::EinzelSchreiben: {
-        const int gespeichert = static_cast<int>(std::count(protokoll.begin(), protokoll.end(), "Parameter abgespeichert"));
+        const int gespeichert =
+            static_cast<int>(std::count(protokoll.begin(), protokoll.end(), "Parameter abgespeichert"));
         erfolg = gespeichert > 0;
         EXPECT_LE(gespeichert, 1);
         EXPECT_EQ(meldungen, erfolg ? std::vector<std::string>{} : std::vector<std::string>{kKeineAntwort});
         const std::string marke = g.Cells(par::kMarke, kEinzelParameter + 1);
         EXPECT_EQ(marke, erfolg ? par::kNichtMarkiert : par::kMarkiert);
         if (erfolg) {
-            EXPECT_EQ(z.parameter[kEinzelParameter], neuerWert(kEinzelParameter)) << "acknowledged but not held";
+            EXPECT_EQ(z.parameter[kEinzelParameter], neuerWert(kEinzelParameter))
+                << "acknowledged but not held";
         }
         break;
     }

@@ -36,16 +36,16 @@ enum class Austausch {
 };
 
 enum class Stoerung {
-    Verwerfen,   // --drop-every
-    Pruefsumme,  // --bad-checksum-every
-    Muell,       // --garbage
-    Stuecke,     // --split, --split-gap
-    Fuellsatz,   // --filler-before-every
-    Spaet200,    // --late 200
-    Spaet400,    // --late 400
-    StummAb,     // --mute-from
-    Auflegen,    // --hangup-after
-    Stumm,       // a silent device
+    Verwerfen,  // --drop-every
+    Pruefsumme, // --bad-checksum-every
+    Muell,      // --garbage
+    Stuecke,    // --split, --split-gap
+    Fuellsatz,  // --filler-before-every
+    Spaet200,   // --late 200
+    Spaet400,   // --late 400
+    StummAb,    // --mute-from
+    Auflegen,   // --hangup-after
+    Stumm,      // a silent device
 };
 
 struct Zelle {

@@ -1,8 +1,9 @@
 // The fault matrix in virtual time: the simulated inverter's engine behind
 // the in-process link, every exchange under every fault.
+#include "e2e/Fehlermatrix.h"
+
 #include "SimPort.h"
 #include "Umrichter.h"
-#include "e2e/Fehlermatrix.h"
 
 #include <gtest/gtest.h>
 #include <memory>

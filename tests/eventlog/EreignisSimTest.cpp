@@ -160,7 +160,8 @@ TEST_F(EreignisSim, ALogThatNeverArrivesWholeIsNoSuccess)
     sim::Stoerungen s;
     s.verwerfenJedeK = 3;
     geraet->umrichter.setStoerungen(s);
-    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogAlleClick, 10000), "Fehler: Keine Antwort vom Umrichter");
+    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogAlleClick, 10000),
+              "Fehler: Keine Antwort vom Umrichter");
     EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 2);
     const int zeilen = t().Ereignisse.EreignisAnzahl;
     ASSERT_LT(zeilen, 10);

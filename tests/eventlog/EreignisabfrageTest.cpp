@@ -346,9 +346,10 @@ TEST_F(Ereignisabfrage, AQueryStartsOverTwiceAtMost)
 // answer neither ends them silently nor counts as done.
 TEST_F(Ereignisabfrage, StatusAndClearingWaitForTheirOwnAnswer)
 {
-    for (auto [handler, typ, text] :
-         {std::tuple{&Terminal::MenuItem_EreignlogStatusClick, D0, "Ereignislog-Status: Anzahl Ereignis-Eintraege=  9"},
-          std::tuple{&Terminal::MenuItem_EreignlogLoeschenClick, D4, "Ereignislog-Info: Ereignisspeicher geloescht!"}}) {
+    for (auto [handler, typ, text] : {std::tuple{&Terminal::MenuItem_EreignlogStatusClick, D0,
+                                                 "Ereignislog-Status: Anzahl Ereignis-Eintraege=  9"},
+                                      std::tuple{&Terminal::MenuItem_EreignlogLoeschenClick, D4,
+                                                 "Ereignislog-Info: Ereignisspeicher geloescht!"}}) {
         u.meldungen.verlauf.clear();
         (t.*handler)();
         u.port.abholen();

@@ -21,25 +21,51 @@ constexpr uint8_t kTypen[] = {0x83, 0x84, 0x4D, 0x3D, 0x66, 0xD0, 0xD1, 0xD2, 0x
 void starten(Terminal& t, test::Eingabe& e)
 {
     switch (e.byte() % 14) {
-    case 0: t.MenuItem_ParRxAlClick(); break;
-    case 1: t.MenuItem_RdGerClick(); break;
-    case 2: t.MenuItem_EreignlogEintraegeClick(); break;
-    case 3: t.MenuItem_EreignlogAlleClick(); break;
-    case 4: t.MenuItem_EreignlogStatusClick(); break;
-    case 5: t.MenuItem_EreignlogLoeschenClick(); break;
-    case 6: t.MenuItem_TxDsAlClick(); break;
-    case 7: t.MenuItem_TxDtMarkClick(); break;
+    case 0:
+        t.MenuItem_ParRxAlClick();
+        break;
+    case 1:
+        t.MenuItem_RdGerClick();
+        break;
+    case 2:
+        t.MenuItem_EreignlogEintraegeClick();
+        break;
+    case 3:
+        t.MenuItem_EreignlogAlleClick();
+        break;
+    case 4:
+        t.MenuItem_EreignlogStatusClick();
+        break;
+    case 5:
+        t.MenuItem_EreignlogLoeschenClick();
+        break;
+    case 6:
+        t.MenuItem_TxDsAlClick();
+        break;
+    case 7:
+        t.MenuItem_TxDtMarkClick();
+        break;
     case 8: {
         const uint8_t n = e.byte() % 130;
         const uint16_t a = e.wort();
         t.Senden.ParameterUebetragen(n, a, e.wort());
         break;
     }
-    case 9: t.MenuItem_MesswerteGespeichertReqClick(); break;
-    case 10: t.MenuItem_MessdatenRdClick(); break;
-    case 11: t.NullabgleichClick(); break;
-    case 12: t.EEPROM.EEStringWrite('K', "Fuzz", true); break;
-    case 13: t.Verbindung.Starten(); break;
+    case 9:
+        t.MenuItem_MesswerteGespeichertReqClick();
+        break;
+    case 10:
+        t.MenuItem_MessdatenRdClick();
+        break;
+    case 11:
+        t.NullabgleichClick();
+        break;
+    case 12:
+        t.EEPROM.EEStringWrite('K', "Fuzz", true);
+        break;
+    case 13:
+        t.Verbindung.Starten();
+        break;
     }
 }
 

@@ -18,7 +18,8 @@ using namespace qxr;
 
 void pruefen(const Ereignisanzeige& e)
 {
-    if (e.EreignisAnzahl >= e.StringGrid_Ereignis.RowCount() || e.EreignisAnzahl > Ereignisanzeige::kZeilenMax)
+    if (e.EreignisAnzahl >= e.StringGrid_Ereignis.RowCount() ||
+        e.EreignisAnzahl > Ereignisanzeige::kZeilenMax)
         std::abort();
 }
 

@@ -58,19 +58,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
     sim::Stoerungen s;
     const uint8_t art = e.byte();
     switch (art % 12) {
-    case 1: s.verwerfenJedeK = 1 + e.byte() % 5; break;
-    case 2: s.pruefsummeJedeK = 1 + e.byte() % 5; break;
-    case 3: s.muellBytes = 1 + e.byte() % 16; break;
+    case 1:
+        s.verwerfenJedeK = 1 + e.byte() % 5;
+        break;
+    case 2:
+        s.pruefsummeJedeK = 1 + e.byte() % 5;
+        break;
+    case 3:
+        s.muellBytes = 1 + e.byte() % 16;
+        break;
     case 4:
         s.stueckBytes = 1 + e.byte() % 20;
         s.stueckLueckeMs = e.byte() % 5;
         break;
-    case 5: s.verspaetungMs = e.byte() * 4; break;
-    case 6: s.stummAbParameter = e.byte() % 128; break;
-    case 7: s.auflegenNachAntworten = 1 + e.byte() % 20; break;
-    case 8: s.fuellsatzVorJederKten = 1 + e.byte() % 4; break;
-    case 9: s.stumm = true; break;
-    default: break;
+    case 5:
+        s.verspaetungMs = e.byte() * 4;
+        break;
+    case 6:
+        s.stummAbParameter = e.byte() % 128;
+        break;
+    case 7:
+        s.auflegenNachAntworten = 1 + e.byte() % 20;
+        break;
+    case 8:
+        s.fuellsatzVorJederKten = 1 + e.byte() % 4;
+        break;
+    case 9:
+        s.stumm = true;
+        break;
+    default:
+        break;
     }
     const bool linieHeil = s.muellBytes == 0 && s.pruefsummeJedeK == 0;
     sim::Umrichter u(g, s);

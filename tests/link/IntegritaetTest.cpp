@@ -55,7 +55,8 @@ struct Integritaet : ::testing::Test {
         l.Port.PortOffen = true;
         v.AntwortHandler = {"Schritt", [this] {
                                 const size_t n = v.AntwortDatensatz[Datensatz::PosLaenge] + 1u;
-                                antworten.emplace_back(v.AntwortDatensatz.begin(), v.AntwortDatensatz.begin() + n);
+                                antworten.emplace_back(v.AntwortDatensatz.begin(),
+                                                       v.AntwortDatensatz.begin() + n);
                             }};
         v.IdleTimer_RxEnable();
     }

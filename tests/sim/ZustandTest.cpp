@@ -1,5 +1,6 @@
-#include "SimTestHilfen.h"
 #include "Zustand.h"
+
+#include "SimTestHilfen.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ TEST(Zustand, RefusesATextThatIsNotAState)
     const std::string ganz = zustandText(Geraet().u.zustand());
     Geraetezustand z;
     for (const std::string& kaputt :
-         {std::string(), std::string("antworten 0\n"), ganz + "X 1\n", ganz + "A 0001\n", ganz + "P 128 0000\n",
-          ganz.substr(0, ganz.size() / 2)})
+         {std::string(), std::string("antworten 0\n"), ganz + "X 1\n", ganz + "A 0001\n",
+          ganz + "P 128 0000\n", ganz.substr(0, ganz.size() / 2)})
         EXPECT_FALSE(zustandLesen(kaputt, z)) << kaputt.substr(0, 40);
 }
 
