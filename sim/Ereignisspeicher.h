@@ -41,6 +41,8 @@ public:
 
     // Entries not deleted.
     int anzahl() const;
+    // Every entry, newest first, deleted ones included.
+    const std::vector<Ereigniseintrag>& alle() const { return eintraege_; }
     // The n-th entry of a walk over the log (deleted ones skipped unless
     // asked for); null past the end.
     const Ereigniseintrag* eintrag(int n, bool auchGeloeschte) const;

@@ -97,6 +97,7 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
         {"--init-permitted", [&] { g.initErlaubt = true; }},
         {"--init-refused", [&] { g.initErlaubt = false; }},
         {"--no-trips", [&] { g.fahrten = false; }},
+        {"--silent", [&] { s.stumm = true; }},
     };
 
     struct Zahlwert {
@@ -150,7 +151,7 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
         const bool bekannt = zahlen.count(name) || texte.count(name) || name == "--ports-dir" ||
                              name == "--program-version" || name == "--dsp-version" ||
                              name == "--ee-version" || name == "--date" || name == "--seed" ||
-                             name == "--idle-ms";
+                             name == "--idle-ms" || name == "--state-file" || name == "--trace";
         if (!bekannt) {
             fehler = "Unbekannte Option: " + name;
             return false;
@@ -181,6 +182,12 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
                 return false;
             }
             o.portsDir = wert;
+        } else if (name == "--state-file" || name == "--trace") {
+            if (wert.empty()) {
+                fehler = "Option " + name + " erwartet einen Dateinamen";
+                return false;
+            }
+            (name == "--state-file" ? o.zustandDatei : o.protokollDatei) = wert;
         } else if (name == "--program-version" || name == "--dsp-version") {
             if (!versionOk(wert)) {
                 fehler = "Option " + name + " erwartet die Form 01.72";
@@ -289,6 +296,12 @@ Stoerungen:
   --mute-from N            keine Antwort auf Parameter ab Nummer N
   --hangup-after N         nach N Antworten auflegen (Programm endet)
   --filler-before-every K  ein '='-Satz vor jeder K-ten Antwort
+  --silent                 keine Antwort und kein Messwert, auf keine Anfrage
+
+Fuer Pruefprogramme:
+  --state-file DATEI       beim Ende schreiben, was das Geraet haelt (Parameter,
+                           Texte, Ereignisspeicher, gespeicherte Aufzeichnung)
+  --trace DATEI            das Protokoll von -v in DATEI statt auf stderr
 )";
 }
 

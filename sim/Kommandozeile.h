@@ -13,6 +13,8 @@ struct Programmoptionen {
     int com = 9;
     std::string portsDir; // empty: the terminal's port-links directory
     bool ausfuehrlich = false;
+    std::string protokollDatei; // the trace of -v goes there instead of stderr
+    std::string zustandDatei;   // written at the end: what the device holds
     bool hilfe = false;
     Geraeteoptionen geraet;
     Stoerungen stoerungen;

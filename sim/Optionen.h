@@ -73,6 +73,7 @@ struct Stoerungen {
     int stummAbParameter = -1;     // parameter reads and writes from this number on get no answer
     int auflegenNachAntworten = 0; // the device hangs up after n answers
     int fuellsatzVorJederKten = 0; // an '=' frame before every k-th answer
+    bool stumm = false;            // the device takes requests in and sends nothing at all
 };
 
 } // namespace qxr::sim

@@ -46,7 +46,8 @@ void Sendeleitung::sende(const uint8_t* rahmen, size_t n, int64_t bereitUs)
     auto pos = std::upper_bound(wartend_.begin(), wartend_.end(), r,
                                 [](const Rahmen& a, const Rahmen& b) { return a.bereit < b.bereit; });
     wartend_.insert(pos, r);
-    laufeBis(bereitUs);
+    // Started when the line is run to its time: a late answer started now
+    // would claim the line ahead of frames that are ready before it.
 }
 
 void Sendeleitung::beginne(const Rahmen& r)

@@ -84,6 +84,14 @@ long SimPort::read(uint8_t* ziel, size_t n)
     return static_cast<long>(k);
 }
 
+void SimPort::discardInput()
+{
+    if (!offen_)
+        return;
+    pumpe();
+    kopf_ = anzahl_ = 0;
+}
+
 void SimPort::close()
 {
     if (!offen_)

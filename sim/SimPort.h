@@ -40,6 +40,7 @@ public:
     uint32_t clearErrors(size_t& wartend) override;
     long read(uint8_t* ziel, size_t n) override;
     void close() override;
+    void discardInput() override;
     bool verloren() const override;
 
     // Faults on the terminal's side: line error flags reported by the next

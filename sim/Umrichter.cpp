@@ -96,8 +96,13 @@ void Umrichter::empfange(const uint8_t* daten, size_t n, int64_t tUs)
     leser_.hinzu(daten, n, tUs, [&](const uint8_t* r, size_t len, bool ok) {
         if (auflegezeitUs_ >= 0)
             return; // the line is dead
-        trace('>', r, len, tUs, ok ? std::string_view() : "Pruefsummenfehler");
-        if (ok)
+        if (!ok) {
+            trace('>', r, len, tUs, "Pruefsummenfehler");
+            return;
+        }
+        // A silent device hears the request and does nothing with it.
+        trace('>', r, len, tUs, stoerungen_.stumm ? "stumm" : std::string_view());
+        if (!stoerungen_.stumm)
             bearbeite(r, len, tUs);
     });
 }
@@ -154,6 +159,8 @@ int64_t Umrichter::naechsteAusgabeUs() const
 
 void Umrichter::sendeStrom(Antwortrahmen a, int64_t t, std::string_view vermerk)
 {
+    if (stoerungen_.stumm)
+        return;
     a.fertig();
     trace('<', a.daten(), a.groesse(), t, vermerk);
     leitung_.sende(a.daten(), a.groesse(), t);
@@ -188,6 +195,19 @@ void Umrichter::antworte(Antwortrahmen& a, int64_t t)
         leitung_.allesSenden();
         auflegezeitUs_ = std::max(leitung_.frei(), bereit);
     }
+}
+
+Geraetezustand Umrichter::zustand() const
+{
+    Geraetezustand z;
+    z.antworten = antworten_;
+    for (int n = 0; n < Parametersatz::Anzahl; ++n)
+        z.parameter[static_cast<size_t>(n)] = parameter_.wort(n);
+    for (size_t i = 0; i < z.texte.size(); ++i)
+        z.texte[i] = text(static_cast<uint8_t>(Geraetezustand::TextCodes[i]));
+    z.ereignisse = ereignisse_.alle();
+    z.aufzeichnung = fahrt_.aufzeichnung();
+    return z;
 }
 
 void Umrichter::bearbeite(const uint8_t* r, size_t n, int64_t t)

@@ -6,6 +6,7 @@
 #include "Parametersatz.h"
 #include "Rahmen.h"
 #include "Sendeleitung.h"
+#include "Zustand.h"
 
 #include <array>
 #include <cstdint>
@@ -63,6 +64,9 @@ public:
     // The 16 bytes the device holds under a text code ('G', 'V', 'N', 'K', 'A', 'C').
     std::string text(uint8_t code) const;
     int antworten() const { return antworten_; }
+    // Everything a harness compares: parameters, texts, event log, the
+    // stored recording.
+    Geraetezustand zustand() const;
 
 private:
     void bearbeite(const uint8_t* r, size_t n, int64_t t);

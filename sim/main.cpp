@@ -23,6 +23,7 @@ namespace {
 
 volatile std::sig_atomic_t beenden = 0;
 int weckerSchreiben = -1;
+std::FILE* protokollZiel = stderr;
 
 void signalEmpfangen(int)
 {
@@ -34,12 +35,13 @@ void signalEmpfangen(int)
 
 void protokolliere(const Umrichter::Protokolleintrag& e)
 {
-    std::fprintf(stderr, "[%11.6f] %c", static_cast<double>(e.zeitUs) / 1e6, e.richtung);
+    std::FILE* f = protokollZiel;
+    std::fprintf(f, "[%11.6f] %c", static_cast<double>(e.zeitUs) / 1e6, e.richtung);
     for (size_t i = 0; i < e.n; ++i)
-        std::fprintf(stderr, " %02X", e.rahmen[i]);
+        std::fprintf(f, " %02X", e.rahmen[i]);
     if (!e.vermerk.empty())
-        std::fprintf(stderr, "  (%.*s)", static_cast<int>(e.vermerk.size()), e.vermerk.data());
-    std::fputc('\n', stderr);
+        std::fprintf(f, "  (%.*s)", static_cast<int>(e.vermerk.size()), e.vermerk.data());
+    std::fputc('\n', f);
 }
 
 class Programm {
@@ -59,7 +61,17 @@ public:
             std::fprintf(stderr, "qxr-sim: %s\n", fehler.c_str());
             return 1;
         }
-        if (o_.ausfuehrlich)
+        if (!o_.protokollDatei.empty()) {
+            protokollZiel = std::fopen(o_.protokollDatei.c_str(), "w");
+            if (!protokollZiel) {
+                std::fprintf(stderr, "qxr-sim: %s kann nicht geschrieben werden\n",
+                             o_.protokollDatei.c_str());
+                return 1;
+            }
+            // Line by line, so that a harness may read it while the device runs.
+            std::setvbuf(protokollZiel, nullptr, _IOLBF, 0);
+        }
+        if (o_.ausfuehrlich || !o_.protokollDatei.empty())
             umrichter_.setProtokoll(protokolliere);
 
         int wecker[2];
@@ -85,11 +97,32 @@ public:
         const int ergebnis = schleife();
         link_.entfernen();
         pty_.schliesse();
+        if (protokollZiel != stderr)
+            std::fclose(protokollZiel);
+        protokollZiel = stderr;
+        if (!o_.zustandDatei.empty() && !zustandSchreiben())
+            std::fprintf(stderr, "qxr-sim: %s kann nicht geschrieben werden\n", o_.zustandDatei.c_str());
         std::fprintf(stderr, "qxr-sim: beendet\n");
         return ergebnis;
     }
 
 private:
+    bool zustandSchreiben() const
+    {
+        // Whole or not at all: a harness reads it once the program has ended.
+        const std::string neu = o_.zustandDatei + ".neu";
+        std::FILE* f = std::fopen(neu.c_str(), "w");
+        if (!f)
+            return false;
+        const std::string text = zustandText(umrichter_.zustand());
+        const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (std::fclose(f) != 0 || !ok || std::rename(neu.c_str(), o_.zustandDatei.c_str()) != 0) {
+            std::remove(neu.c_str());
+            return false;
+        }
+        return true;
+    }
+
     int64_t jetztUs() const
     {
         return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -

@@ -55,6 +55,7 @@ EEPROMBefehle::EEPROMBefehle(Terminal& t)
     : t_(t),
       austausch_(t.Verkehr, t.IdleTimer_EEPROM, kSchritt,
                  {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteGeraet); },
+                  .uebergehen = [this] { return fremdeAntwort(); },
                   .auswerten =
                       [this](const Rahmen& a, int) {
                           antwortZeigen(a);
@@ -169,6 +170,32 @@ void EEPROMBefehle::IdleTimer_EEPROMTimer()
     // taken the line, a stray frame repeats no command: an EEPROM
     // initialisation or a calibration must not run again.
     austausch_.schritt();
+}
+
+bool EEPROMBefehle::fremdeAntwort() const
+{
+    const Datensatzverkehr& v = t_.Verkehr;
+    const auto& a = v.AntwortDatensatz;
+    if (a[Datensatz::PosLaenge] < Datensatz::LaengeMin)
+        return false; // the step reports it
+    const uint8_t typ = a[Datensatz::PosTyp];
+    switch (typ) {
+    case Satztyp::InitModus:
+    case Satztyp::EEPROMInit:
+    case Satztyp::TextSchreiben:
+    case Satztyp::Abgleich:
+        return typ != v.SendeDatensatz[Datensatz::PosTyp];
+    case Satztyp::StatusAntwort:
+    case Satztyp::TextLesen:
+    case Satztyp::GeraeteTyp:
+    case Satztyp::PrgVersion:
+    case Satztyp::DspVersion:
+        return true;
+    default:
+        // The event log's answers; any other type is taken, as the
+        // command's answer is shown by the type it was sent with.
+        return typ >= Satztyp::EreignisStatus && typ <= Satztyp::EreignisReset;
+    }
 }
 
 void EEPROMBefehle::antwortZeigen(const Rahmen& a)

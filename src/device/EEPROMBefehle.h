@@ -63,6 +63,10 @@ private:
 
     bool befehlSenden(uint8_t laenge, uint8_t typ, uint8_t subcode);
     void antwortZeigen(const Rahmen& a);
+    // The frame waiting in the answer buffer is typed as the answer to
+    // another request (the identification's, the event log's, another
+    // command's): the command waits on for its own.
+    bool fremdeAntwort() const;
 
     Terminal& t_;
     Austausch austausch_;

@@ -55,6 +55,7 @@ Geraeteidentifikation::Geraeteidentifikation(Terminal& t)
     : t_(t),
       austausch_(t.Verkehr, t.IdleTimer_System, kSchritt,
                  {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteGeraet); },
+                  .uebergehen = [this] { return fremdeAntwort(); },
                   .auswerten =
                       [this](const Rahmen& a, int n) {
                           altStatusErwartet_ = false;
@@ -102,6 +103,34 @@ bool Geraeteidentifikation::qxrStatusReq()
 void Geraeteidentifikation::IdleTimer_SystemTimer()
 {
     austausch_.schritt();
+}
+
+bool Geraeteidentifikation::fremdeAntwort() const
+{
+    const Datensatzverkehr& v = t_.Verkehr;
+    const auto& a = v.AntwortDatensatz;
+    if (a[Datensatz::PosLaenge] < Datensatz::LaengeMin)
+        return false; // the step reports it
+    const uint8_t typ = a[Datensatz::PosTyp];
+    const uint8_t gesendet = v.SendeDatensatz[Datensatz::PosTyp];
+    switch (gesendet) {
+    case Satztyp::StatusAnfrage:
+        return typ != Satztyp::StatusAntwort;
+    case Satztyp::Messdaten:
+        return typ != Satztyp::Messwert;
+    case Satztyp::TextLesen: {
+        if (typ != Satztyp::TextLesen)
+            return true;
+        // A text of the chain other than the one asked for is a late copy;
+        // a sub-code the chain never asks for is the device's own answer.
+        const uint8_t subcode = a[Datensatz::PosSubcode];
+        const bool kettentext = std::any_of(std::begin(kTextschritte), std::end(kTextschritte),
+                                            [subcode](const Textschritt& s) { return s.subcode == subcode; });
+        return kettentext && subcode != v.SendeDatensatz[Datensatz::PosSubcode];
+    }
+    default:
+        return typ != gesendet;
+    }
 }
 
 void Geraeteidentifikation::antwortAuswerten(const Rahmen& a, int laenge)

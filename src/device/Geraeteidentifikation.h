@@ -55,6 +55,10 @@ private:
     using Rahmen = Austausch::Rahmen;
 
     void antwortAuswerten(const Rahmen& a, int laenge);
+    // The frame waiting in the answer buffer does not answer the chain's
+    // request: another request's late answer, or a late copy of an earlier
+    // step's. The chain waits on for its own.
+    bool fremdeAntwort() const;
     void textAntwort(const Rahmen& a, int laenge);
 
     Terminal& t_;

@@ -10,6 +10,8 @@ namespace qxr {
 
 namespace {
 
+constexpr int16_t kWiederholungen = 2;
+constexpr int kNeustarts = 2;
 
 bool eintrag(uint8_t typ)
 {
@@ -29,9 +31,9 @@ Ereignisabfrage::Ereignisabfrage(Terminal& t)
     : t_(t),
       austausch_(t.Verkehr, t.IdleTimer_EreignisAbfrage, kSchritt,
                  {.vorher = [this] { t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite); },
-                  // A frame that is no entry carries no entry number: the
-                  // query waits on for its own answer.
-                  .uebergehen = [this] { return eintraegeAbfrage() && fremdeAntwort(); },
+                  // Another request's answer, or an entry the walk has had:
+                  // the query waits on for its own answer.
+                  .uebergehen = [this] { return fremdeAntwort(); },
                   .auswerten = [this](const Austausch::Rahmen& a,
                                       int n) { antwortVerarbeiten(a, static_cast<size_t>(n)); },
                   .wiederholt = "Ereignis-Abfrage wiederholt!",
@@ -65,6 +67,8 @@ void Ereignisabfrage::MenuItem_EreignlogLoeschenClick()
 
 void Ereignisabfrage::anfragen(uint8_t typ, int16_t satzSoll)
 {
+    naechsteNummer_ = 0;
+    neustarts_ = 0;
     austausch_.senden(static_cast<uint16_t>(satzSoll), kAnfrageLaenge, typ, Subcode::Keiner);
 }
 
@@ -94,11 +98,47 @@ bool Ereignisabfrage::eintraegeAbfrage() const
 
 bool Ereignisabfrage::fremdeAntwort() const
 {
-    const auto& a = t_.Verkehr.AntwortDatensatz;
+    const Datensatzverkehr& v = t_.Verkehr;
+    const auto& a = v.AntwortDatensatz;
     if (a[Datensatz::PosLaenge] < Datensatz::LaengeMin)
-        return false;
+        return false; // the step reports it
     const uint8_t typ = a[Datensatz::PosTyp];
-    return !eintrag(typ) && typ != Satztyp::EreignisReset;
+    if (typ == Satztyp::EreignisReset)
+        return false;
+    switch (v.SendeDatensatz[Datensatz::PosTyp]) {
+    case Satztyp::EreignisStatus:
+    case Satztyp::EreignisLoeschen:
+        return typ != v.SendeDatensatz[Datensatz::PosTyp];
+    default:
+        return !eintrag(typ) || a[eintragAntwort::PosNummer] < naechsteNummer_;
+    }
+}
+
+bool Ereignisabfrage::eintragVerpasst(uint8_t nummer) const
+{
+    if (nummer == naechsteNummer_)
+        return false;
+    if (nummer < Eintragsnummer::Ende)
+        return true;
+    // The end answers a next-entry request that went out again: the
+    // device may have given the entry it still owed to the repetition.
+    const Datensatzverkehr& v = t_.Verkehr;
+    const uint8_t gesendet = v.SendeDatensatz[Datensatz::PosTyp];
+    return (gesendet == Satztyp::EreignisFolge || gesendet == Satztyp::EreignisAlleFolge) &&
+           v.Wiederholungen < kWiederholungen;
+}
+
+bool Ereignisabfrage::vonVorn()
+{
+    if (neustarts_ >= kNeustarts)
+        return false;
+    ++neustarts_;
+    const uint8_t gesendet = t_.Verkehr.SendeDatensatz[Datensatz::PosTyp];
+    const bool alle = gesendet == Satztyp::EreignisAlleLesen || gesendet == Satztyp::EreignisAlleFolge;
+    t_.Protokoll.Add("Ereigniseintrag fehlt - Abfrage von vorn");
+    naechsteNummer_ = 0;
+    return austausch_.senden(static_cast<uint16_t>(kEintraegeSoll), kAnfrageLaenge,
+                             alle ? Satztyp::EreignisAlleLesen : Satztyp::EreignisLesen, Subcode::Keiner);
 }
 
 void Ereignisabfrage::IdleTimer_EreignisAbfrageTimer()
@@ -120,6 +160,14 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
         const uint8_t anzahl = laenge >= eintragAntwort::PosAnzahl ? a[eintragAntwort::PosAnzahl] : 0;
         t_.Meldung("Ereignislog-Status", anzahlText(anzahl));
     } else if (eintrag(typ)) {
+        if (eintragVerpasst(nummer)) {
+            if (!vonVorn()) {
+                beenden();
+                t_.Msg_KeineAntwort();
+            }
+            return;
+        }
+        ++naechsteNummer_;
         if (gesendet == Satztyp::EreignisLesen || gesendet == Satztyp::EreignisAlleLesen)
             anzeige.MenuItem_EreignislogFensterClrClick();
         if (nummer <= eintragAntwort::LetzteMitZeile && anzeige.ZeileAnfuegen())

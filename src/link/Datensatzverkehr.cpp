@@ -40,8 +40,9 @@ bool Datensatzverkehr::PortBereit()
 void Datensatzverkehr::wartendeVerwerfen()
 {
     // A late answer to an earlier request must not pass for the answer to
-    // this one: clear the marker the read may have set.
-    l_.Port.PortLesen(AntwortDatensatz.data(), Datensatz::DirektLesenMax);
+    // this one. Reading it away would leave it queued whenever a line error
+    // flag is pending, so the port drops it outright.
+    l_.Port.PortVerwerfen();
     AntwortDatensatz[Datensatz::PosLaenge] = 0;
 }
 

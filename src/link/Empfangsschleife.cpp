@@ -115,8 +115,9 @@ void Datensatzverkehr::rahmenVerteilen(int laenge)
         l_.Protokoll.Add("Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:" + std::to_string(typ));
         return;
     }
-    // Too short for a record: the step reports it.
-    if (laenge < Datensatz::LaengeMin) {
+    // No type byte: the step reports it. A frame that holds its type byte
+    // goes by type, however short (a short 'M' frame is a measurement).
+    if (laenge < static_cast<int>(Datensatz::PosTyp)) {
         antwortUebergeben(laenge);
         return;
     }

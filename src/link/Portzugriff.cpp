@@ -108,6 +108,18 @@ int Portzugriff::PortLesen(uint8_t* puffer, size_t max)
     return gelesen > 0 ? static_cast<int>(gelesen) : 0;
 }
 
+void Portzugriff::PortVerwerfen()
+{
+    if (!PortHandle)
+        return;
+    size_t wartend = 0;
+    const uint32_t fehler = PortHandle->clearErrors(wartend);
+    if (einzelnerLeitungsfehler(fehler))
+        l_.Protokoll.Add(" Fehler " + std::to_string(fehler));
+    PortHandle->discardInput();
+    verlustPruefen();
+}
+
 void Portzugriff::verlustPruefen()
 {
     if (!PortHandle || verlustGemeldet_ || !PortHandle->verloren())

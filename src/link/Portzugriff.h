@@ -36,6 +36,9 @@ public:
     // What has arrived, at most max bytes; 0 on a single line error flag
     // (logged; the bytes stay for the next read).
     int PortLesen(uint8_t* puffer, size_t max);
+    // Drops whatever has arrived and not been read, also while a line error
+    // flag is pending (a single flag is logged as by PortLesen).
+    void PortVerwerfen();
     void PortSchliessen();
 
     // The trailing decimal number of a port box text; 0 when there is none

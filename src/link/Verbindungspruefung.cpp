@@ -3,6 +3,8 @@
 #include "link/Datensatz.h"
 #include "link/Leitung.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace qxr {
@@ -36,7 +38,17 @@ void Verbindungspruefung::Starten()
 bool Verbindungspruefung::antwortLesen()
 {
     Datensatzverkehr& v = l_.Verkehr;
-    const int n = l_.Port.PortLesen(v.AntwortDatensatz.data(), Datensatz::DirektLesenMax);
+    uint8_t* a = v.AntwortDatensatz.data();
+    int n = l_.Port.PortLesen(a, Datensatz::DirektLesenMax);
+    // Line noise before the answer: the frame begins at its start byte, as
+    // the receive loop takes it. Checked from byte 0, the noise would fail
+    // every try, and an inverter that answers would count as none.
+    uint8_t* const ende = a + std::max(n, 0);
+    uint8_t* const start = std::find(a, ende, Datensatz::StartGeraet);
+    if (start != a && start != ende) {
+        n -= static_cast<int>(start - a);
+        std::memmove(a, start, static_cast<size_t>(n));
+    }
     return v.AntwortPruefen(n);
 }
 

@@ -27,6 +27,7 @@ ParameterLesen::ParameterLesen(Terminal& terminal)
     : t_(terminal),
       austausch_(terminal.Verkehr, terminal.IdleTimer_ParameterRx, kSchritt,
                  {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteParameter); },
+                  .uebergehen = [this] { return fremdeAntwort(); },
                   // The fields stand at fixed places: a shorter frame would
                   // fill the row with what an earlier frame left in the buffer.
                   .mindestLaenge = parAntwort::LaengeMin,
@@ -50,6 +51,7 @@ void ParameterLesen::MenuItem_ParRxAlClick()
     Datensatzverkehr& v = t_.Verkehr;
     v.SendeDatensatz[Datensatz::PosDaten] = 0;
     v.SendeDatensatz[Datensatz::PosDaten + 1] = 0;
+    gespeichert_.reset();
     if (!austausch_.senden(par::kAnzahl, kAnfrageLaenge, Satztyp::ParameterLesen, Subcode::Keiner))
         return;
     t_.ProzessMsgIni("Parameter laden");
@@ -60,6 +62,21 @@ void ParameterLesen::IdleTimer_ParameterRxTimer()
     // Answers that come after the read has ended, or that belong to the
     // request that replaced it, are not parameters of this read.
     austausch_.schritt();
+}
+
+bool ParameterLesen::fremdeAntwort()
+{
+    Datensatzverkehr& v = t_.Verkehr;
+    const int n = v.AntwortDatensatz[Datensatz::PosLaenge];
+    if (n < parAntwort::LaengeMin)
+        return false; // the step reports it and asks again
+    if (wort(v.AntwortDatensatz.data(), parAntwort::PosNummer) == static_cast<uint16_t>(v.SatzZaehler))
+        return false;
+    // Mostly the late answer to an earlier request. Counting it as the
+    // answer asked for would skip a parameter and leave its row as it was.
+    t_.Protokoll.Add(std::to_string(n) + " Bytes empfangen - Pruefsumme OK");
+    ParameterSpeichern();
+    return true;
 }
 
 void ParameterLesen::antwortNehmen(int n)
@@ -75,11 +92,15 @@ void ParameterLesen::antwortNehmen(int n)
         v.DatensatzWiederholen(); // the next number; not logged
         austausch_.warten();
         t_.ProzessMsgAkt(v.SatzZaehler);
-    } else {
-        v.SatzSoll = 0;
-        t_.Parameter.ParameterChangedOff();
-        t_.Meldung("Info", "Parametersatz geladen");
+        return;
     }
+    v.SatzSoll = 0;
+    if (!gespeichert_.all()) {
+        t_.Msg_KeineAntwort();
+        return;
+    }
+    t_.Parameter.ParameterChangedOff();
+    t_.Meldung("Info", "Parametersatz geladen");
 }
 
 bool ParameterLesen::ParameterSpeichern()
@@ -88,6 +109,7 @@ bool ParameterLesen::ParameterSpeichern()
     const uint16_t nummer = wort(a, parAntwort::PosNummer);
     if (nummer >= par::kAnzahl)
         return false;
+    gespeichert_.set(nummer);
     const int r = nummer + 1;
     const uint16_t attribut = wort(a, parAntwort::PosAttribut);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "link/Austausch.h"
+#include "parameters/Parametersatz.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,9 +29,12 @@ inline constexpr uint8_t LaengeMin = 44;
 
 // "Parameter vom Umrichter holen": reads the inverter's 128 parameters one
 // request at a time into the parameter grid. Each answer is stored in the
-// row of the number it carries and the next number is asked for from within
-// the same step, so the read runs at the speed of the line; a missing answer
-// is asked for twice more, 333 ms apart, before the read gives up.
+// row of the number it carries; the answer for the number asked for brings
+// the request for the next from within the same step, so the read runs at
+// the speed of the line. An answer for another number (late, to an earlier
+// request) is stored and the read waits on for its own. A missing answer is
+// asked for twice more, 333 ms apart, before the read gives up. The read is
+// loaded only when every row was stored during it.
 class ParameterLesen {
 public:
     static constexpr std::string_view kSchritt = "IdleTimer_ParameterRxTimer";
@@ -53,9 +58,13 @@ public:
 
 private:
     void antwortNehmen(int n);
+    // An answer of full length for another number than the one asked for:
+    // stored in its row, and the read waits on.
+    bool fremdeAntwort();
 
     Terminal& t_;
     Austausch austausch_;
+    std::bitset<par::kAnzahl> gespeichert_; // rows stored during this read
 };
 
 } // namespace qxr

@@ -3,6 +3,7 @@
 #include "platform/DeviceAccess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -123,11 +124,10 @@ bool PosixSerialPort::configure(uint32_t baud)
            !(ist.c_lflag & ICANON) && ::cfgetospeed(&ist) == speed;
 }
 
-bool PosixSerialPort::write(const uint8_t* daten, size_t n)
+bool PosixSerialPort::schreiben(const uint8_t* daten, size_t n, size_t& fertig)
 {
-    if (fd_ < 0 || verloren_ || n == 0)
-        return false;
-    size_t fertig = 0;
+    fertig = 0;
+    const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSchreibFristMs);
     while (fertig < n) {
         const ssize_t r = ::write(fd_, daten + fertig, n - fertig);
         if (r > 0) {
@@ -136,13 +136,51 @@ bool PosixSerialPort::write(const uint8_t* daten, size_t n)
         }
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0 && geraetWeg(errno))
+        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (geraetWeg(errno))
+                verloren_ = true;
+            return false;
+        }
+        // The queue is full: wait a little for room, never long (the
+        // window's thread is waiting).
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              frist - std::chrono::steady_clock::now())
+                              .count();
+        if (rest <= 0)
+            return false;
+        pollfd p{fd_, POLLOUT, 0};
+        const int k = ::poll(&p, 1, static_cast<int>(rest));
+        if (k < 0 && errno != EINTR)
+            return false;
+        if (k > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
             verloren_ = true;
-        // The queue is full (nobody reads the other end): no waiting here,
-        // the request's own time-out takes over.
-        return false;
+            return false;
+        }
     }
     return true;
+}
+
+bool PosixSerialPort::write(const uint8_t* daten, size_t n)
+{
+    if (fd_ < 0 || verloren_ || n == 0)
+        return false;
+    // A new frame must not start inside the one before: the device would
+    // read it as that frame's rest.
+    if (!rest_.empty()) {
+        size_t fertig = 0;
+        const bool ganz = schreiben(rest_.data(), rest_.size(), fertig);
+        rest_.erase(rest_.begin(), rest_.begin() + static_cast<long>(fertig));
+        if (!ganz)
+            return false;
+    }
+    size_t fertig = 0;
+    if (schreiben(daten, n, fertig))
+        return true;
+    // Not taken at all, or only in part: either way the request's own
+    // time-out takes over. What part went must be finished first.
+    if (fertig > 0 && !verloren_)
+        rest_.assign(daten + fertig, daten + n);
+    return false;
 }
 
 bool PosixSerialPort::pruefeAufAuflegen()
@@ -231,11 +269,18 @@ long PosixSerialPort::read(uint8_t* ziel, size_t n)
     return -1;
 }
 
+void PosixSerialPort::discardInput()
+{
+    if (fd_ >= 0 && !verloren_)
+        ::tcflush(fd_, TCIFLUSH);
+}
+
 void PosixSerialPort::close()
 {
     if (fd_ < 0)
         return;
     ::tcflush(fd_, TCIOFLUSH);
+    rest_.clear();
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;

@@ -64,6 +64,15 @@ public:
     virtual long read(uint8_t* ziel, size_t n) = 0;
     // Drops what is queued in both directions and closes; nothing when closed.
     virtual void close() = 0;
+    // Drops every received byte that waits, whatever error flags are
+    // pending; the flags stay for the next clearErrors. A port with a
+    // driver call for it overrides this; reading them away serves the rest.
+    virtual void discardInput()
+    {
+        uint8_t rest[256];
+        for (int i = 0; i < 64 && read(rest, sizeof rest) > 0; ++i) {
+        }
+    }
 
     // A descriptor that becomes readable when bytes arrive, for the
     // application's watch; -1 when the port has none.

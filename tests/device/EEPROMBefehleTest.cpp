@@ -128,8 +128,6 @@ std::vector<Antwortfall> antwortfaelle()
         {"E5 X", cmd(&Terminal::NullabgleichClick), geraeteRahmen(0xE5, 'X'), std::nullopt},
         {"answer type not looked at", cmd(&Terminal::NullabgleichClick), geraeteRahmen(0x83, 'N', Bytes(40, 0)),
          "Nullabgleich"},
-        {"answer type of another command", cmd(&Terminal::MenuItem_PrgEinClick), geraeteRahmen(0xE5, 'R'),
-         "EEPROM-Initialisierungsmodus zurueckgesetzt!"},
     };
 }
 
@@ -152,6 +150,29 @@ TEST_F(EEPROM, EveryAnswerAddsItsLineToTheDevicePage)
         EXPECT_EQ(u.zeilenAnzahl("Abfrage wiederholt!"), 0);
         EXPECT_EQ(t.System.Count(), f.zeile ? 1 : 0);
     }
+}
+
+// A late answer typed as another request's (another command's, the
+// identification's texts and status, the event log's) shows no result: a
+// stale 'K' text answer would otherwise read "Betreiber geschrieben" for a
+// text the device never confirmed. The command waits on for its own answer.
+TEST_F(EEPROM, AnAnswerTypedForAnotherRequestIsPassedOver)
+{
+    t.EEPROM.EEStringWrite('A', "Maier", true);
+    u.port.abholen();
+    u.uhr.advance(100);
+    for (const Bytes& fremd :
+         {geraeteRahmen(0xE4, 'K', text16("Stadtwerke Ulm")), geraeteRahmen(0xE5, 'N'), geraeteRahmen(0x66, 0, Bytes(8, 0)),
+          geraeteRahmen(0xF1, 'A', text16("PRG01.72")), geraeteRahmen(0xD4, 0)})
+        u.empfangen(fremd);
+    EXPECT_EQ(t.System.Count(), 0);
+    EXPECT_TRUE(t.IdleTimer_EEPROM.enabled());
+    u.uhr.advance(232);
+    EXPECT_TRUE(u.port.abholen().empty()) << "the time-out runs as it was";
+    u.uhr.advance(1);
+    EXPECT_EQ(u.port.abholen(), rechnerRahmen(0xE3, 'A', text16("Maier")));
+    antwort(geraeteRahmen(0xE3, 'A'));
+    EXPECT_EQ(t.System.Lines(), Zeilen{"Anlage geschrieben"});
 }
 
 TEST_F(EEPROM, AnAnswerToAnotherExchangesRequestIsNotShown)

@@ -130,15 +130,38 @@ TEST_F(Identifikation, ATextOfAnUnexpectedKindIsShownWithoutPrefixAndEndsTheChai
     EXPECT_TRUE(u.port.abholen().empty());
 }
 
-TEST_F(Identifikation, AnAnswerOfAnotherTypeEndsTheChain)
+// Another request's late answer, or a late copy of an earlier step's,
+// answers nothing the chain asked: it neither ends the chain nor moves it
+// on. The chain waits on for its own answer, its time-out running as it was.
+TEST_F(Identifikation, AnAnswerToAnotherRequestIsPassedOver)
 {
     durchlaufen(3);
     ASSERT_EQ(u.port.abholen(), rechnerRahmen(0xF2, 0x20));
-    u.empfangen(geraeteRahmen(Satztyp::ParameterLesen, 0x00, Bytes(20, 0x33)));
+    u.uhr.advance(100);
+    u.empfangen(geraeteRahmen(Satztyp::ParameterLesen, 0x00, Bytes(40, 0x33)));
+    u.empfangen(geraet.f1());
+    u.empfangen(geraet.e4('G', geraet.nummer));
     EXPECT_EQ(t.System.Count(), 4);
-    EXPECT_FALSE(t.IdleTimer_System.enabled());
-    u.uhr.advance(2000);
     EXPECT_TRUE(u.port.abholen().empty());
+    u.uhr.advance(232);
+    EXPECT_TRUE(u.port.abholen().empty());
+    u.uhr.advance(1);
+    EXPECT_EQ(u.port.abholen(), rechnerRahmen(0xF2, 0x20)) << "333 ms after the request";
+
+    const auto k = kette();
+    u.empfangen(k[3].antwort);
+    ASSERT_EQ(u.port.abholen(), k[4].anfrage);
+    // Asked for the EEPROM version, the device number comes again.
+    u.empfangen(geraet.e4('G', geraet.nummer));
+    EXPECT_TRUE(u.port.abholen().empty());
+    for (size_t i = 4; i < k.size(); ++i) {
+        if (i > 4) {
+            ASSERT_EQ(u.port.abholen(), k[i].anfrage) << i;
+        }
+        u.empfangen(k[i].antwort);
+    }
+    EXPECT_EQ(t.System.Lines(), kZehnZeilen);
+    EXPECT_TRUE(u.hauptfenster.menuInit);
 }
 
 TEST_F(Identifikation, ReadingAgainWhileTheChainRunsStartsOverAtTheDeviceType)

@@ -129,35 +129,44 @@ TEST_F(EreignisSim, AfterAnEEPROMInitialisationTheDeviceReportsTheReset)
               "Ereignislog-Info: Keine Ereigniseintraege vorhanden");
 }
 
-TEST_F(EreignisSim, LostAnswersAreAskedForAgain)
+// The device takes a repeated request for the next entry as a request for
+// the one after: the entry whose answer was lost is skipped. The query sees
+// the gap in the numbers and starts over from the first entry, so what it
+// reports loaded is the whole log, each entry once.
+TEST_F(EreignisSim, ALostEntryMakesTheQueryStartOver)
+{
+    verbinden();
+    // Answer 15 is lost: the fourth of the walk, entry 3.
+    sim::Stoerungen s;
+    s.verwerfenJedeK = 15;
+    geraet->umrichter.setStoerungen(s);
+    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogAlleClick),
+              "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+    EXPECT_EQ(neueAnfragen(), (Zeilen{"D9 00", "DB 00", "DB 00", "DB 00", "DB 00", "D9 00", "DB 00", "DB 00",
+                                      "DB 00", "DB 00", "DB 00", "DB 00", "DB 00", "DB 00", "DB 00"}));
+    EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 1);
+    ASSERT_EQ(t().Ereignisse.EreignisAnzahl, 10);
+    for (int r = 1; r < 10; ++r)
+        zeileWieImGeraet(r, *log().eintrag(r - 1, true));
+    EXPECT_EQ(g().Cells(4, 10), "0x0000");
+}
+
+// Every third answer lost: no walk gets through the ten answers of the log.
+// After starting over twice the query gives up; what it shows is the
+// device's first entries, in order, none twice.
+TEST_F(EreignisSim, ALogThatNeverArrivesWholeIsNoSuccess)
 {
     verbinden();
     sim::Stoerungen s;
     s.verwerfenJedeK = 3;
     geraet->umrichter.setStoerungen(s);
-    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogAlleClick),
-              "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
-    // The first answer is lost and asked for again: the device starts over.
-    // Every later loss skips an entry, since the device takes a repeated
-    // request for the next one; the end answer still closes the query.
-    EXPECT_EQ(neueAnfragen(), (Zeilen{"D9 00", "D9 00", "DB 00", "DB 00", "DB 00", "DB 00", "DB 00", "DB 00",
-                                      "DB 00", "DB 00", "DB 00"}));
-    EXPECT_EQ(u.zeilenAnzahl("Ereignis-Abfrage wiederholt!"), 4);
+    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EreignlogAlleClick, 10000),
+              "Fehler: Keine Antwort vom Umrichter");
+    EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 2);
     const int zeilen = t().Ereignisse.EreignisAnzahl;
-    ASSERT_EQ(zeilen, 7);
-    int k = -1;
-    for (int r = 1; r < zeilen; ++r) {
-        // The row is one of the device's entries, later than the row before.
-        do
-            ++k;
-        while (k < 9 &&
-               g().Cells(2, r) + g().Cells(3, r) !=
-                   EreignisDatum2Text(log().eintrag(k, true)->worte[1], log().eintrag(k, true)->worte[5]) +
-                       EreignisZeit2Text(log().eintrag(k, true)->worte[1]));
-        ASSERT_LT(k, 9) << r;
-        zeileWieImGeraet(r, *log().eintrag(k, true));
-    }
-    EXPECT_EQ(g().Cells(4, zeilen), "0x0000");
+    ASSERT_LT(zeilen, 10);
+    for (int r = 1; r <= zeilen; ++r)
+        zeileWieImGeraet(r, *log().eintrag(r - 1, true));
 }
 
 TEST_F(EreignisSim, ASilentDeviceIsAskedThreeTimes)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace qxr;
@@ -277,11 +278,89 @@ TEST_F(Ereignisabfrage, AFrameThatIsNoEntryDoesNotDisturbAnEntriesQuery)
     EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 1);
     // The time-out runs as it was: the repetition comes 333 ms after the
     // request, not after the stray frames.
-    u.uhr.advance(133);
+    u.uhr.advance(132);
+    EXPECT_TRUE(u.port.abholen().empty());
+    u.uhr.advance(1);
     EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
-    eintrag(D3, 65, 1);
-    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 2);
-    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+}
+
+// The device takes a repeated request for the next entry as one for the
+// entry after. An answer that shows it went past an entry (a higher number,
+// or the end after a repetition) makes the query start over; a late copy
+// of an entry it has is passed over.
+TEST_F(Ereignisabfrage, ASkippedEntryMakesTheQueryStartOverALateCopyIsPassedOver)
+{
+    struct Fall {
+        const char* name;
+        uint8_t nummer; // answer to the repeated request for entry 1
+    };
+    for (const Fall& f : {Fall{"entry 2 instead of 1", 2}, Fall{"the end instead of entry 1", 65}}) {
+        SCOPED_TRACE(f.name);
+        u.meldungen.verlauf.clear();
+        t.Protokoll.Clear();
+        t.MenuItem_EreignlogEintraegeClick();
+        u.port.abholen();
+        eintrag(D1, 0);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        u.uhr.advance(333);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        eintrag(D3, f.nummer, 2);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1)) << "from the first entry again";
+        EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 1);
+        EXPECT_EQ(u.meldungen.meldungen(), 0);
+        // A late copy of entry 0 from the first walk, then the new walk.
+        eintrag(D1, 0);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        eintrag(D1, 0);
+        EXPECT_TRUE(u.port.abholen().empty()) << "a copy of an entry the walk has";
+        for (uint8_t k = 1; k <= 2; ++k) {
+            eintrag(D3, k);
+            EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        }
+        eintrag(D3, 65, 3);
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+        ASSERT_EQ(t.Ereignisse.EreignisAnzahl, 4);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(status(r), statusVon(r - 1)) << r;
+    }
+}
+
+// Starting over twice is all: the third skipped entry ends the query.
+TEST_F(Ereignisabfrage, AQueryStartsOverTwiceAtMost)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    for (int walk = 0; walk < 3; ++walk) {
+        eintrag(D1, 0);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        eintrag(D3, 2);
+        EXPECT_EQ(u.port.abholen(), walk < 2 ? ereignisAnfrage(D1) : Bytes{}) << walk;
+    }
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Keine Antwort vom Umrichter");
+    EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 1);
+    EXPECT_EQ(status(1), statusVon(0));
+}
+
+// Status and clearing take only their own answer: another request's late
+// answer neither ends them silently nor counts as done.
+TEST_F(Ereignisabfrage, StatusAndClearingWaitForTheirOwnAnswer)
+{
+    for (auto [handler, typ, text] : {std::tuple{&Terminal::MenuItem_EreignlogStatusClick, D0,
+                                                 "Ereignislog-Status: Anzahl Ereignis-Eintraege=  9"},
+                                      std::tuple{&Terminal::MenuItem_EreignlogLoeschenClick, D4,
+                                                 "Ereignislog-Info: Ereignisspeicher geloescht!"}}) {
+        u.meldungen.verlauf.clear();
+        (t.*handler)();
+        u.port.abholen();
+        u.empfangen(geraeteRahmen(0x66, 0, Bytes(8, 0)));
+        u.empfangen(geraeteRahmen(typ == D0 ? D4 : D0, 0, {9}));
+        EXPECT_TRUE(t.IdleTimer_EreignisAbfrage.enabled());
+        EXPECT_EQ(u.meldungen.meldungen(), 0);
+        u.empfangen(geraeteRahmen(typ, 0, {9}));
+        EXPECT_EQ(u.meldungen.letzteMeldung(), text);
+        EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+    }
 }
 
 TEST_F(Ereignisabfrage, ALaterRequestEndsTheQueryWithoutRepeatingTheOtherRequest)

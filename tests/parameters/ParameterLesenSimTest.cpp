@@ -172,4 +172,28 @@ TEST_F(ParameterLesenSim, AnswersLostOrGarbledOnTheLineAreAskedForAgain)
     EXPECT_GT(u.zeilenAnzahl("Keine Antwort vom Geraet"), 20);
 }
 
+// A device that answers late: at 400 ms every answer comes after the time-out
+// has repeated the request, so each one is followed by a second, stale
+// answer while the next parameter is asked for. No row may be skipped.
+TEST_F(ParameterLesenSim, ALateDeviceGivesEveryRowOrNoSuccess)
+{
+    for (int spaet : {200, 400}) {
+        SCOPED_TRACE(spaet);
+        sim::Stoerungen s;
+        s.verspaetungMs = spaet;
+        umrichter.setStoerungen(s);
+        for (int r = 1; r <= par::kAnzahl; ++r)
+            for (int sp = 1; sp < par::kSpalten; ++sp)
+                g.SetCells(sp, r, "alt");
+        u.meldungen.verlauf.clear();
+        lesen(120000);
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Parametersatz geladen");
+        for (int n = 0; n < par::kAnzahl; ++n)
+            zeileWieImGeraet(n);
+        // The stale answers end with the read.
+        u.uhr.advance(2000);
+        EXPECT_EQ(u.meldungen.meldungen(), 1);
+    }
+}
+
 } // namespace

@@ -236,24 +236,61 @@ TEST_F(ParameterLesenTest, AnswersAreStoredInTheRowOfTheNumberTheyCarry)
     beantwortenBis(5);
     ASSERT_EQ(u.port.abholen(), anfrage(5));
 
-    // Asked for 5, the inverter answers for 70: row 71 takes it, and the
-    // read goes on with 6.
+    // Asked for 5, the inverter answers for 70: row 71 takes it, but 70 is
+    // not the answer asked for. The read waits on for 5, its time-out
+    // running as it was.
+    u.uhr.advance(100);
     u.empfangen(antwort(70, beschreibung(70)));
     zeileNeu(70);
     zeileAlt(5);
-    ASSERT_EQ(u.port.abholen(), anfrage(6));
+    EXPECT_TRUE(u.port.abholen().empty());
 
-    // Numbers without a row are not stored, and the read goes on.
-    int naechste = 7;
+    // Numbers without a row are not stored and bring nothing either.
     for (uint16_t nummer : {uint16_t{128}, uint16_t{0x0100}, uint16_t{0xFFFF}}) {
         u.empfangen(antwort(nummer, beschreibung(0)));
-        EXPECT_EQ(u.port.abholen(), anfrage(naechste++)) << nummer;
+        EXPECT_TRUE(u.port.abholen().empty()) << nummer;
     }
+    u.uhr.advance(232);
+    EXPECT_TRUE(u.port.abholen().empty());
+    u.uhr.advance(1);
+    EXPECT_EQ(u.port.abholen(), anfrage(5)) << "333 ms after the request, not after the stray answers";
+
+    u.empfangen(antwort(5, beschreibung(5)));
+    zeileNeu(5);
+    EXPECT_EQ(u.port.abholen(), anfrage(6));
     for (int n = 6; n < par::kAnzahl; ++n)
         if (n != 70)
             zeileAlt(n);
-    EXPECT_EQ(t.Verkehr.SatzZaehler, 9);
-    EXPECT_EQ(u.zeilenAnzahl("44 Bytes empfangen - Pruefsumme OK"), 9);
+    EXPECT_EQ(t.Verkehr.SatzZaehler, 6);
+    EXPECT_EQ(u.zeilenAnzahl("44 Bytes empfangen - Pruefsumme OK"), 10);
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+}
+
+// A late answer to a repetition arrives while the next parameter is asked
+// for: it fills its own row again and does not count as the next one, so
+// no parameter is skipped and the read ends loaded only with every row new.
+TEST_F(ParameterLesenTest, ALateAnswerDoesNotStandInForTheNextParameter)
+{
+    altenSatzEintragen();
+    t.MenuItem_ParRxAlClick();
+    ASSERT_EQ(u.port.abholen(), anfrage(0));
+    for (int n = 0; n < par::kAnzahl; ++n) {
+        // No answer in time: the request goes out again.
+        u.uhr.advance(333);
+        ASSERT_EQ(u.port.abholen(), anfrage(n)) << n;
+        // The answer to the first request, late; then the one to the
+        // repetition, after the next request has gone out.
+        u.empfangen(antwort(static_cast<uint16_t>(n), beschreibung(n)));
+        if (n + 1 < par::kAnzahl) {
+            ASSERT_EQ(u.port.abholen(), anfrage(n + 1)) << n;
+        }
+        u.empfangen(antwort(static_cast<uint16_t>(n), beschreibung(n)));
+        ASSERT_TRUE(u.port.abholen().empty()) << n;
+    }
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Parametersatz geladen");
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
+    for (int n = 0; n < par::kAnzahl; ++n)
+        zeileNeu(n);
 }
 
 TEST_F(ParameterLesenTest, AHiddenWordKeepsItsAttributeButShowsNoNumbers)

@@ -1,6 +1,7 @@
 #include "platform/PosixSerialPort.h"
 #include "support/Pty.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using qxr::PosixSerialPort;
@@ -93,6 +94,65 @@ TEST_F(PtyPort, AVanishedDeviceReadsNothingAndRefusesWrites)
     EXPECT_FALSE(port.write(b, 1));
     port.close();
     EXPECT_FALSE(port.verloren());
+}
+
+TEST_F(PtyPort, DiscardingDropsWhatWaitsAndKeepsWhatComesLater)
+{
+    ASSERT_TRUE(pty.schreiben({1, 2, 3}));
+    ASSERT_EQ(warteAuf(3), 3u);
+    port.discardInput();
+    size_t wartend = 99;
+    port.clearErrors(wartend);
+    EXPECT_EQ(wartend, 0u);
+    ASSERT_TRUE(pty.schreiben({4, 5}));
+    ASSERT_EQ(warteAuf(2), 2u);
+    uint8_t b[8];
+    EXPECT_EQ(port.read(b, sizeof b), 2);
+    EXPECT_EQ(b[0], 4);
+}
+
+// The other end stops reading and the line fills up. A frame the kernel
+// takes only in part must not be followed by the start of another: the
+// repetition of a request would then read as the rest of the fragment, and
+// both would be lost. Whatever the writes report, the line carries whole
+// frames only.
+TEST_F(PtyPort, AFullLineCarriesWholeFramesOnly)
+{
+    constexpr size_t kLaenge = 61; // no divisor of the kernel's buffer sizes
+    auto rahmen = [](unsigned nummer) {
+        Bytes r(kLaenge, static_cast<uint8_t>(nummer));
+        r[0] = 0x43;
+        r[1] = static_cast<uint8_t>(kLaenge - 1);
+        return r;
+    };
+    unsigned nummer = 0;
+    int angenommen = 0;
+    for (; nummer < 20000; ++nummer) {
+        const Bytes r = rahmen(nummer);
+        if (!port.write(r.data(), r.size()))
+            break;
+        ++angenommen;
+    }
+    ASSERT_LT(nummer, 20000u) << "the line never filled up";
+    // The request is repeated while the line is still full, then once the
+    // other end reads again.
+    const Bytes wiederholung = rahmen(nummer);
+    EXPECT_FALSE(port.write(wiederholung.data(), wiederholung.size()));
+    Bytes linie = pty.lesen(1 << 20, 300);
+    EXPECT_TRUE(port.write(wiederholung.data(), wiederholung.size()));
+    const Bytes rest = pty.lesen(1 << 20, 300);
+    linie.insert(linie.end(), rest.begin(), rest.end());
+
+    ASSERT_EQ(linie.size() % kLaenge, 0u) << "a fragment is on the line";
+    const size_t rahmenAufDerLinie = linie.size() / kLaenge;
+    EXPECT_GE(rahmenAufDerLinie, static_cast<size_t>(angenommen) + 1);
+    EXPECT_LE(rahmenAufDerLinie, static_cast<size_t>(angenommen) + 2);
+    for (size_t i = 0; i < rahmenAufDerLinie; ++i) {
+        const Bytes stueck(linie.begin() + static_cast<long>(i * kLaenge),
+                           linie.begin() + static_cast<long>((i + 1) * kLaenge));
+        const unsigned erwartet = std::min(static_cast<unsigned>(i), nummer);
+        ASSERT_EQ(stueck, rahmen(erwartet)) << "frame " << i;
+    }
 }
 
 TEST_F(PtyPort, RefusesARateItCannotSet)

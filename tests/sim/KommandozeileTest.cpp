@@ -70,6 +70,10 @@ TEST(Kommandozeile, OptionsMapOntoTheDeviceAndItsFaults)
                     s.stueckBytes == 10 && s.stueckLueckeMs == 7 && s.verspaetungMs == 400 &&
                     s.stummAbParameter == 40 && s.auflegenNachAntworten == 9 && s.fuellsatzVorJederKten == 2;
          }},
+        {{"--silent", "--state-file", "z.txt", "--trace=t.txt"},
+         [](const auto& o) {
+             return o.stoerungen.stumm && o.zustandDatei == "z.txt" && o.protokollDatei == "t.txt";
+         }},
         {{"-h"}, [](const auto& o) { return o.hilfe; }},
     };
     for (const Fall& f : faelle) {
@@ -94,6 +98,7 @@ TEST(Kommandozeile, BadArgumentsAreNamed)
         {{"--operator", "a\\q"}, "Option --operator: ungueltige Zeichenfolge (\\xHH oder \\\\ erwartet)"},
         {{"--ee-version", "1:2.3:4"},
          "Option --ee-version erwartet vier Bytes hexadezimal, z.B. 03:01.20:07"},
+        {{"--state-file", ""}, "Option --state-file erwartet einen Dateinamen"},
         {{"--idle-ms", "5000:4000"},
          "Option --idle-ms erwartet MIN:MAX in ms (MIN ab 1500, MAX nicht kleiner)"},
     };

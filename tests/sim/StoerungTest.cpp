@@ -1,5 +1,6 @@
 #include "SimTestHilfen.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,8 @@ const Fall faelle[] = {
          else
              EXPECT_EQ(werte(m), werte(o));
      }},
+    {"stumm", mit([](Stoerungen& s) { s.stumm = true; }),
+     [](int, const auto& m, const auto&, int64_t) { EXPECT_TRUE(m.empty()); }},
     {"Fuellsatz vor jeder zweiten Antwort", mit([](Stoerungen& s) { s.fuellsatzVorJederKten = 2; }),
      [](int k, const auto& m, const auto& o, int64_t) {
          const std::vector<Bytes> a = rahmen(m);
@@ -174,6 +177,26 @@ TEST(Stoerung, HangUpTimeIsTheEndOfTheLastAnswer)
     const auto antworten = skript(d);
     ASSERT_FALSE(antworten[1].empty());
     EXPECT_EQ(d.u.auflegezeitUs(), antworten[1].back().us);
+}
+
+// A late answer leaves when it is due: the stored recording asked for after
+// it, ready at once, goes first and is not held up behind the answer.
+TEST(Stoerung, ALateAnswerDoesNotHoldBackWhatIsReadyBeforeIt)
+{
+    Stoerungen s;
+    s.verspaetungMs = 400;
+    Geraet d(mitTakt(), s);
+    EXPECT_TRUE(d.sende(anfrage(0xF0, 0x00), 10).empty());
+    const int64_t abruf = d.t;
+    const std::vector<Ankunft> a = d.sende(anfrage(0x9A, 0x00, {0}), 100);
+    ASSERT_FALSE(a.empty());
+    EXPECT_LT(a.front().us - abruf, 10'000);
+    const std::vector<Bytes> r = rahmen(a);
+    ASSERT_GT(r.size(), 10u);
+    EXPECT_EQ(r.front()[3], 0x4D);
+    // The answer itself, 400 ms after its request, between two records.
+    const std::vector<Bytes> spaeter = rahmen(d.warte(400));
+    EXPECT_EQ(std::count_if(spaeter.begin(), spaeter.end(), [](const Bytes& b) { return b[3] == 0xF0; }), 1);
 }
 
 TEST(Stoerung, CanBeSwitchedOnAndOffWhileRunning)
