@@ -27,6 +27,8 @@ public:
     TForm1& form1() { return *form1_; }
     TForm2& form2() { return *form2_; }
     Terminal& kern() { return *kern_; }
+    // What the core was given; tests and benchmarks put their own dialogs in.
+    Umgebung& umgebung() { return *umgebung_; }
     // The hidden secondary windows, by component name (TForm3 ... TForm8).
     QDialog* nebenfenster(const char* name) const;
 
