@@ -49,9 +49,13 @@ std::string_view naechstesFeld(std::string_view zeile, size_t& pos)
 }
 
 // A file name, not a path: separators and what Windows refuses in a name.
+// Control bytes of both ranges go too: 0x80..0x9F would reach the name as
+// characters nobody can see or type (those Windows-1252 leaves undefined
+// become C1 controls), so the rule takes the whole range.
 bool imNamenErlaubt(char c)
 {
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
+    const auto b = static_cast<unsigned char>(c);
+    if (b < ' ' || b == 0x7F || (b >= 0x80 && b <= 0x9F))
         return false;
     return std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos;
 }
