@@ -78,6 +78,9 @@ public:
     virtual void MesswerteAufzeichnen() = 0;
     // Raises TForm10's bar by 5, back to 0 once it is full.
     virtual void PositionInc() = 0;
+    // Closes TForm10 as "Beenden" would (the recording ended by itself);
+    // nothing when it is not shown.
+    virtual void AufzeichnungBeenden() {}
 };
 
 // What the core asks of the device text dialog (TForm4), shown modally; the

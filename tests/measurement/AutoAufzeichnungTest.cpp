@@ -227,5 +227,37 @@ TEST_F(AutoAufzeichnung, AFileThatCannotBeWrittenIsReportedAndRecordingGoesOn)
     EXPECT_EQ(dateien().size(), 1u);
 }
 
+TEST_F(AutoAufzeichnung, ATripLongerThanTheBufferIsWrittenWithTheRecordsThatFit)
+{
+    starten(true, [&] {
+        satz(0x0040);
+        satz(kFaehrt); // record 2 starts the trip at row 1
+        saetze(32100 - 1, kFaehrt);
+        EXPECT_EQ(a.MesswertAnzahl, Fahrtaufzeichnung::kMesswertMax);
+        saetze(51, 0x0040);
+        EXPECT_FALSE(a.FahrtAktiv) << "the trip's end is found beyond the buffer";
+        // The next trip is recorded as ever.
+        u.uhr.advance(5000);
+        satz(kFaehrt);
+        saetze(51, 0x0040);
+    });
+    const auto d = dateien();
+    ASSERT_EQ(d.size(), 2u);
+    const auto lang = zeilen(d[0]);
+    ASSERT_EQ(lang.size(), 3u + 31999);
+    EXPECT_EQ(satzNummer(lang[3]), 2);
+    EXPECT_EQ(satzNummer(lang.back()), 2 + 31998) << "the records that fit, in order";
+    EXPECT_EQ(lang.back().substr(0, 8), "   31999");
+    // 32100 records of the trip and 51 after it: 152 did not fit.
+    EXPECT_EQ(
+        u.zeilenAnzahl("Fahrt 2013.05.17--08:15:42 laenger als der Messwertspeicher: 152 Messwerte nicht "
+                       "in der Datei"),
+        1);
+    const auto kurz = zeilen(d[1]);
+    ASSERT_EQ(kurz.size(), 3u + 52);
+    EXPECT_EQ(satzNummer(kurz[3]), 2 + 32100 + 51);
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+}
+
 } // namespace
 } // namespace qxr

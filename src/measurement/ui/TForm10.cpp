@@ -70,4 +70,10 @@ void QtAufzeichnungsdialoge::PositionInc()
     form10_.PositionInc();
 }
 
+void QtAufzeichnungsdialoge::AufzeichnungBeenden()
+{
+    if (form10_.isVisible())
+        form10_.reject();
+}
+
 } // namespace qxr::ui

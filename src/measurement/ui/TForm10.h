@@ -37,6 +37,7 @@ public:
     std::optional<Fahrtenauswahl> FahrtenAufzeichnen() override;
     void MesswerteAufzeichnen() override;
     void PositionInc() override;
+    void AufzeichnungBeenden() override;
 
 private:
     TForm8& form8_;
