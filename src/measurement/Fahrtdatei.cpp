@@ -19,6 +19,8 @@ constexpr std::string_view kKopfGeraet = "// Geraete-Nummer: ";
 constexpr std::string_view kKopfFehler = "// Fahrtfehler: ";
 constexpr std::string_view kFahrtDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
 constexpr std::string_view kFahrtDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Fahrtaufzeichnung!";
+constexpr std::string_view kFahrtDateiZuVieleZeilen =
+    "Datei hat mehr Zeilen, als eine Fahrtaufzeichnung fasst (31999 Messwerte)!";
 
 constexpr int kNummerBreite = 8;
 constexpr int kWertBreite = 8;
@@ -158,6 +160,19 @@ void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)
     Messwerte2Memo();
     m.EndUpdate();
     t_.MemoTempSpeichern(a.AutoVerzeichnis / pfadAusName(AutoDateiname(geraeteNr, a.FahrtZeitstempel)));
+};
+    for (size_t i = 0; i < text.size() && z.zeilen <= grenze; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        zeile(i);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        anfang = i + 1;
+    }
+    if (anfang < text.size() && z.zeilen <= grenze)
+        zeile(text.size());
+    return z;
 }
 
 void Fahrtdatei::MenuItem_MesswerteLadenClick()
@@ -167,7 +182,7 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
     if (!pfad)
         return;
     // Read first: a file that cannot be read leaves the recording held.
-    const DateiGelesen gelesen = DateiLesen(*pfad, kFahrtDateiMaxBytes);
+    DateiGelesen gelesen = DateiLesen(*pfad, kFahrtDateiMaxBytes);
     if (gelesen.ok && gelesen.mehr) {
         t_.Meldung("Fehler", kFahrtDateiZuGross);
         return;
@@ -176,9 +191,18 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         t_.Meldung("Fehler", kFahrtDateiNichtLesbar);
         return;
     }
+    // More lines than a trip holds would lose records or, as a file of
+    // line breaks, make millions of empty lines: refused before anything
+    // is filled.
+    const Zeilenzahl anzahl = ZeilenZaehlen(gelesen.inhalt, kFahrtDateiMaxZeilen);
+    if (anzahl.zeilen > kFahrtDateiMaxZeilen || anzahl.daten > Fahrtaufzeichnung::kMesswertMax) {
+        t_.Meldung("Fehler", kFahrtDateiZuVieleZeilen);
+        return;
+    }
 
     t_.Aufzeichnung.MenuItem_MesswertFensterLoeschenClick();
     t_.Memo_Temp.SetText(gelesen.inhalt);
+    std::string().swap(gelesen.inhalt); // the lines hold it now
     StringGrid& grid = t_.Messwerte.StringGrid_Mess;
     grid.BeginUpdate();
     grid.SetRowCount(Messwertanzeige::Zeilenzahl(t_.Memo_Temp.Count()));
@@ -194,24 +218,21 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
 bool Fahrtdatei::zeileLesen(std::string_view zeile)
 {
     size_t pos = 0;
-    if (!Text2Ganzzahl(naechstesFeld(zeile, pos)).ok)
-        return false;
     Fahrtaufzeichnung& a = t_.Aufzeichnung;
-    MesswertSatz& satz = a.ZeileAnfuegen();
-    const int r = a.MesswertAnzahl;
-    StringGrid& grid = t_.Messwerte.StringGrid_Mess;
+    if (!Text2Ganzzahl(naechstesFeld(zeile, pos)).ok || a.Voll())
+        return false;
+    MesswertSatz satz{};
+    uint32_t worte = 0; // the words the line has a field for
     for (int i = 0; i < kMesswertWorte; ++i) {
         const std::string_view feld = naechstesFeld(zeile, pos);
-        if (feld.empty()) {
-            // The overwritten last row may hold an earlier line's text.
-            grid.SetCells(i + 1, r, "");
-            continue;
-        }
+        if (feld.empty())
+            break;
         const auto zahl = Text2Ganzzahl(feld);
-        const uint16_t wort = zahl.ok ? static_cast<uint16_t>(static_cast<uint32_t>(zahl.wert)) : 0;
-        satz[static_cast<size_t>(i)] = wort;
-        grid.SetCells(i + 1, r, Messwert2Text(wort, i));
+        satz[static_cast<size_t>(i)] = zahl.ok ? static_cast<uint16_t>(static_cast<uint32_t>(zahl.wert)) : 0;
+        worte |= 1u << i;
     }
+    a.ZeileAnfuegen() = satz;
+    t_.Messwerte.ZeileZeigen(a.MesswertAnzahl, satz, worte);
     return true;
 }
 

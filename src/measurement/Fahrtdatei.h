@@ -17,8 +17,10 @@ inline constexpr std::string_view kFahrtSpeichernTitel = "Fahrtaufzeichnung sich
 inline constexpr std::string_view kFahrtLadenTitel = "Fahrtaufzeichnung laden";
 inline constexpr std::string_view kFahrtDateiFilter = "qxw|*.qxw|(alle)|*.*";
 inline constexpr std::string_view kFahrtDateiEndung = ".qxw";
-// Twice a file of a full buffer (31999 lines of 238 bytes).
+// Twice a file of a full buffer (31999 lines of 250 bytes).
 inline constexpr std::size_t kFahrtDateiMaxBytes = 16u * 1024u * 1024u;
+// A full buffer's records and the three comment lines of an automatic file.
+inline constexpr int kFahrtDateiMaxZeilen = 31999 + 3;
 
 // "dd.mm.yyyy, hh:nn:ss"
 std::string ZeitText(const Zeitpunkt& zeit);
@@ -49,9 +51,17 @@ public:
     // Bytes no file name may hold become "_".
     static std::string AutoDateiname(std::string_view geraeteNr, std::string_view zeitstempel);
 
+    struct Zeilenzahl {
+        int zeilen = 0; // as Memo_Temp would hold them
+        int daten = 0;  // those that start with a number
+    };
+    // Counts the lines of a file's text; stops once more than grenze were
+    // seen, so a file of line breaks costs no more than a trip file.
+    static Zeilenzahl ZeilenZaehlen(std::string_view text, int grenze);
+
 private:
-    // A data line becomes the next buffer row and its grid cells; any
-    // other line is skipped (false).
+    // A data line becomes the next buffer row and its grid row; any other
+    // line is skipped (false).
     bool zeileLesen(std::string_view zeile);
 
     Terminal& t_;
