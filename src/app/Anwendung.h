@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Hintergrundschreiber.h"
 #include "app/QtDialoge.h"
 #include "app/QtScheduler.h"
 #include "app/TForm1.h"
@@ -41,6 +42,8 @@ private:
     std::vector<std::unique_ptr<QDialog>> nebenfenster_;
     std::unique_ptr<QtDialoge> dialoge_;
     std::unique_ptr<Aufzeichnungsdialoge> aufzeichnungsdialoge_;
+    // Automatic trip files go to the disk on a thread of their own.
+    std::unique_ptr<Hintergrundschreiber> schreiber_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
 };

@@ -4,6 +4,7 @@
 #include "conversion/Zeichensatz.h"
 #include "dictionary/CodeTexte.h"
 #include "platform/Datei.h"
+#include "platform/Dateischreiber.h"
 #include "terminal/Terminal.h"
 
 #include <algorithm>
@@ -159,8 +160,29 @@ void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)
     m.Add(std::string(kKopfFehler) + std::string(Fehlercode2Text(fehlercode)));
     Messwerte2Memo();
     m.EndUpdate();
-    t_.MemoTempSpeichern(a.AutoVerzeichnis / pfadAusName(AutoDateiname(geraeteNr, a.FahrtZeitstempel)));
-};
+    // The file goes to the disk while records keep coming in; a failure is
+    // reported when it comes back.
+    Terminal& t = t_;
+    t_.dateischreiber().schreiben(a.AutoVerzeichnis /
+                                      pfadAusName(AutoDateiname(geraeteNr, a.FahrtZeitstempel)),
+                                  m.Text(), [&t](const DateiGeschrieben& d) {
+                                      if (!d.ok)
+                                          t.Meldung("Fehler", "Konnte Datei nicht schreiben: " + d.grund);
+                                  });
+}
+
+Fahrtdatei::Zeilenzahl Fahrtdatei::ZeilenZaehlen(std::string_view text, int grenze)
+{
+    // Split as Memo::SetText splits: at CR LF, LF or CR; a last line
+    // without a line break counts too.
+    Zeilenzahl z;
+    size_t anfang = 0;
+    auto zeile = [&](size_t ende) {
+        ++z.zeilen;
+        size_t pos = 0;
+        if (Text2Ganzzahl(naechstesFeld(text.substr(anfang, ende - anfang), pos)).ok)
+            ++z.daten;
+    };
     for (size_t i = 0; i < text.size() && z.zeilen <= grenze; ++i) {
         const char c = text[i];
         if (c != '\r' && c != '\n')

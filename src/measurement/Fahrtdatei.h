@@ -42,7 +42,8 @@ public:
     // Appends one data line per buffer row to Memo_Temp.
     void Messwerte2Memo();
     // The file of the trip that automatic recording just ended, with the
-    // error code of its last record; no dialog.
+    // error code of its last record; no dialog. Assembled at once, written
+    // by the terminal's Dateischreiber (in the program: in the background).
     void AutoDateiSchreiben(uint8_t fehlercode);
 
     // Row number and the 30 raw words, each right-aligned in 8 characters.

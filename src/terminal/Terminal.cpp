@@ -202,6 +202,12 @@ Aufzeichnungsdialoge& Terminal::aufzeichnungsdialoge()
     return umgebung_.aufzeichnungsdialoge ? *umgebung_.aufzeichnungsdialoge : keine;
 }
 
+Dateischreiber& Terminal::dateischreiber()
+{
+    static SofortSchreiber sofort;
+    return umgebung_.dateischreiber ? *umgebung_.dateischreiber : sofort;
+}
+
 bool Terminal::MemoTempSpeichern(const std::filesystem::path& pfad)
 {
     const DateiGeschrieben d = DateiSchreiben(pfad, Memo_Temp.Text());
