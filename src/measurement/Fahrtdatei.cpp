@@ -171,40 +171,31 @@ void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)
                                   });
 }
 
-Fahrtdatei::Zeilenzahl Fahrtdatei::ZeilenZaehlen(std::string_view text, int grenze)
-{
-    // Split as Memo::SetText splits: at CR LF, LF or CR; a last line
-    // without a line break counts too.
-    Zeilenzahl z;
-    size_t anfang = 0;
-    auto zeile = [&](size_t ende) {
-        ++z.zeilen;
-        size_t pos = 0;
-        if (Text2Ganzzahl(naechstesFeld(text.substr(anfang, ende - anfang), pos)).ok)
-            ++z.daten;
-    };
-    for (size_t i = 0; i < text.size() && z.zeilen <= grenze; ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        zeile(i);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        anfang = i + 1;
-    }
-    if (anfang < text.size() && z.zeilen <= grenze)
-        zeile(text.size());
-    return z;
-}
-
 void Fahrtdatei::MenuItem_MesswerteLadenClick()
 {
     const auto pfad =
         t_.dateidialoge().DateiOeffnen(kFahrtLadenTitel, kFahrtDateiFilter, "", kFahrtDateiEndung);
     if (!pfad)
         return;
-    // Read first: a file that cannot be read leaves the recording held.
-    DateiGelesen gelesen = DateiLesen(*pfad, kFahrtDateiMaxBytes);
+    // Read first, into lines of its own: a file that cannot be read or
+    // holds more than a trip leaves the recording held. The file comes in
+    // portions and is cut into lines as it comes, so no copy of its size is
+    // made, and a file of line breaks is refused after a trip's worth.
+    std::vector<std::string> zeilen;
+    int datenzeilen = 0;
+    bool zuViele = false;
+    const Zeilenteiler::Zeile zeile = [&](std::string_view z) {
+        size_t pos = 0;
+        if (Text2Ganzzahl(naechstesFeld(z, pos)).ok)
+            ++datenzeilen;
+        zeilen.emplace_back(z);
+        zuViele = zeilen.size() > static_cast<size_t>(kFahrtDateiMaxZeilen) ||
+                  datenzeilen > Fahrtaufzeichnung::kMesswertMax;
+        return !zuViele;
+    };
+    Zeilenteiler teiler;
+    const DateiGelesen gelesen = DateiLesenInTeilen(
+        *pfad, kFahrtDateiMaxBytes, [&](std::string_view teil) { return teiler.teil(teil, zeile); });
     if (gelesen.ok && gelesen.mehr) {
         t_.Meldung("Fehler", kFahrtDateiZuGross);
         return;
@@ -213,23 +204,20 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         t_.Meldung("Fehler", kFahrtDateiNichtLesbar);
         return;
     }
-    // More lines than a trip holds would lose records or, as a file of
-    // line breaks, make millions of empty lines: refused before anything
-    // is filled.
-    const Zeilenzahl anzahl = ZeilenZaehlen(gelesen.inhalt, kFahrtDateiMaxZeilen);
-    if (anzahl.zeilen > kFahrtDateiMaxZeilen || anzahl.daten > Fahrtaufzeichnung::kMesswertMax) {
+    if (!zuViele)
+        teiler.ende(zeile);
+    if (zuViele) {
         t_.Meldung("Fehler", kFahrtDateiZuVieleZeilen);
         return;
     }
 
     t_.Aufzeichnung.MenuItem_MesswertFensterLoeschenClick();
-    t_.Memo_Temp.SetText(gelesen.inhalt);
-    std::string().swap(gelesen.inhalt); // the lines hold it now
+    t_.Memo_Temp.SetLines(std::move(zeilen));
     StringGrid& grid = t_.Messwerte.StringGrid_Mess;
     grid.BeginUpdate();
     grid.SetRowCount(Messwertanzeige::Zeilenzahl(t_.Memo_Temp.Count()));
-    for (const std::string& zeile : t_.Memo_Temp.Lines())
-        zeileLesen(zeile);
+    for (const std::string& z : t_.Memo_Temp.Lines())
+        zeileLesen(z);
     grid.EndUpdate();
 
     if (t_.TabIndex() != kSeiteMesswerte)

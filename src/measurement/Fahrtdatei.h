@@ -52,14 +52,6 @@ public:
     // Bytes no file name may hold become "_".
     static std::string AutoDateiname(std::string_view geraeteNr, std::string_view zeitstempel);
 
-    struct Zeilenzahl {
-        int zeilen = 0; // as Memo_Temp would hold them
-        int daten = 0;  // those that start with a number
-    };
-    // Counts the lines of a file's text; stops once more than grenze were
-    // seen, so a file of line breaks costs no more than a trip file.
-    static Zeilenzahl ZeilenZaehlen(std::string_view text, int grenze);
-
 private:
     // A data line becomes the next buffer row and its grid row; any other
     // line is skipped (false).

@@ -278,32 +278,5 @@ TEST_F(Fahrtdateien, AFullTripWithItsHeaderLoadsAndMoreLinesAreRefused)
     }
 }
 
-TEST(Fahrtdatei, LinesAreCountedAsTheMemoSplitsThem)
-{
-    struct Fall {
-        std::string text;
-        int zeilen;
-        int daten;
-    };
-    const std::vector<Fall> faelle = {
-        {"", 0, 0},
-        {"1", 1, 1},
-        {"1\r\n2\n3\r4", 4, 4},
-        {"x\r\n\r\n  5 6\r\n", 3, 1},
-        {"\r\r\n\n", 3, 0},
-        {"// a\n0x10 1\n$1F\n-7", 4, 3},
-    };
-    for (const Fall& f : faelle) {
-        Memo m;
-        m.SetText(f.text);
-        const auto z = Fahrtdatei::ZeilenZaehlen(f.text, 100);
-        EXPECT_EQ(z.zeilen, m.Count()) << f.text;
-        EXPECT_EQ(z.zeilen, f.zeilen) << f.text;
-        EXPECT_EQ(z.daten, f.daten) << f.text;
-    }
-    // Counting stops soon after the limit.
-    EXPECT_EQ(Fahrtdatei::ZeilenZaehlen(std::string(1000, '\n'), 10).zeilen, 11);
-}
-
 } // namespace
 } // namespace qxr
