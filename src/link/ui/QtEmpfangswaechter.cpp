@@ -4,20 +4,6 @@
 
 namespace qxr {
 
-namespace {
-
-void weg(QPointer<QSocketNotifier>& n)
-{
-    if (!n)
-        return;
-    // May run inside the notifier's own signal: let Qt delete it later.
-    n->setEnabled(false);
-    n->deleteLater();
-    n = nullptr;
-}
-
-} // namespace
-
 QtEmpfangswaechter::QtEmpfangswaechter(QObject* parent) : QObject(parent) {}
 
 QtEmpfangswaechter::~QtEmpfangswaechter()
@@ -33,24 +19,24 @@ void QtEmpfangswaechter::an(SerialPort& port, std::function<void()> melder)
         return;
     port_ = &port;
     melder_ = std::move(melder);
-    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { lauf(false); });
-    if (wecker_.descriptor() >= 0) {
-        weckmelder_ = new QSocketNotifier(wecker_.descriptor(), QSocketNotifier::Read, this);
-        weckmelder_->setEnabled(false);
-        connect(weckmelder_, &QSocketNotifier::activated, this, [this] {
-            wecker_.quittieren();
-            lauf(true);
-        });
-    }
+    wecker_ = std::make_unique<PortWakeup>(fd);
+    if (wecker_->descriptor() < 0)
+        wecker_.reset();
+    notifier_ = new QSocketNotifier(wecker_ ? wecker_->descriptor() : fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { lauf(wecker_ && wecker_->take()); });
 }
 
 void QtEmpfangswaechter::aus()
 {
-    weg(notifier_);
-    weg(weckmelder_);
-    wecker_.stop();
+    if (notifier_) {
+        // May run inside the notifier's own signal: let Qt delete it later.
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
+    wecker_.reset();
     schlaeft_ = false;
+    laeuft_ = false;
     fehlen_ = 0;
     port_ = nullptr;
     melder_ = nullptr;
@@ -67,17 +53,20 @@ void QtEmpfangswaechter::lauf(bool geweckt)
     if (!notifier_ || !melder_)
         return;
     QSocketNotifier* n = notifier_;
-    // Quiet while the receive loop runs: a step that waits in a nested event
-    // loop would otherwise be woken again and again by bytes the running
-    // pass has not read yet.
-    n->setEnabled(false);
-    if (weckmelder_)
-        weckmelder_->setEnabled(false);
+    if (laeuft_) {
+        // A step waits in a nested event loop while the receive loop runs:
+        // bytes the running pass has not read yet would wake it again and
+        // again. Quiet until that pass ends.
+        n->setEnabled(false);
+        return;
+    }
+    laeuft_ = true;
     schlaeft_ = false;
     const int vorher = fehlen_;
     fehlen_ = 0;
     auto melder = melder_;
     melder();
+    laeuft_ = false;
     if (notifier_ != n)
         return; // switched off or re-armed meanwhile
     // A device that has gone stays readable for ever.
@@ -85,17 +74,19 @@ void QtEmpfangswaechter::lauf(bool geweckt)
         aus();
         return;
     }
+    n->setEnabled(true);
+    if (!wecker_)
+        return;
     // Sleep while the rest of a frame is on the line; a frame that made no
-    // progress since the last sleep is watched byte by byte again.
+    // progress while the watch slept is watched byte by byte again.
     const bool weiter = !geweckt || fehlen_ < vorher;
-    if (fehlen_ > 0 && weiter && weckmelder_ && byteZeit_.count() > 0) {
-        wecker_.start(std::min<std::chrono::nanoseconds>(fehlen_ * byteZeit_, kLaengsterSchlaf));
-        weckmelder_->setEnabled(true);
+    if (fehlen_ > 0 && weiter && byteZeit_.count() > 0) {
+        wecker_->alarm(std::min<std::chrono::nanoseconds>(fehlen_ * byteZeit_, kLaengsterSchlaf));
+        wecker_->watchPort(false);
         schlaeft_ = true;
         return;
     }
-    wecker_.stop();
-    n->setEnabled(true);
+    wecker_->watchPort(true);
 }
 
 } // namespace qxr

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/PortWakeup.h"
 #include "platform/SerialPort.h"
-#include "platform/WakeTimer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,14 +9,15 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace qxr {
 
-// Watches the open port's descriptor in the Qt event loop and runs the
-// receive loop as soon as bytes arrive. Once the receive loop knows how many
-// bytes a frame still lacks, the watch sleeps until they can have arrived
-// (a precise timer, at most the 10 ms of the receive tick) instead of
-// waking for every byte; a frame that stops coming is watched byte by byte
+// Watches the open port in the Qt event loop and runs the receive loop as
+// soon as bytes arrive. Once the receive loop knows how many bytes a frame
+// still lacks, the watch sleeps until they can have arrived (a precise
+// alarm, at most the 10 ms of the receive tick) instead of waking for each
+// of them; a frame that made no progress meanwhile is watched byte by byte
 // again. A hung-up descriptor stays readable for ever; the watch then
 // switches itself off.
 class QtEmpfangswaechter : public QObject, public Empfangswaechter {
@@ -32,23 +33,25 @@ public:
     void fehlen(int bytes, std::chrono::nanoseconds byteZeit) override;
 
     // Armed: watching the port or sleeping until a frame is complete.
-    bool aktiv() const { return notifier_ && (notifier_->isEnabled() || schlaeft_); }
+    bool aktiv() const { return notifier_ && notifier_->isEnabled(); }
     // Waiting for the next byte on the port.
-    bool wachtAmPort() const { return notifier_ && notifier_->isEnabled(); }
+    bool wachtAmPort() const { return aktiv() && !schlaeft_; }
     // Sleeping until the rest of a frame can have arrived.
-    bool schlaeft() const { return schlaeft_; }
+    bool schlaeft() const { return aktiv() && schlaeft_; }
 
 private:
     void lauf(bool geweckt);
 
+    // Port and alarm in one descriptor; none where the system gives none
+    // (the port's own descriptor is watched then, without sleeping).
+    std::unique_ptr<PortWakeup> wecker_;
     QPointer<QSocketNotifier> notifier_;
-    QPointer<QSocketNotifier> weckmelder_;
-    WakeTimer wecker_;
     SerialPort* port_ = nullptr;
     std::function<void()> melder_;
     int fehlen_ = 0;
     std::chrono::nanoseconds byteZeit_{0};
     bool schlaeft_ = false;
+    bool laeuft_ = false; // inside the receive loop's pass
 };
 
 } // namespace qxr
