@@ -5,8 +5,10 @@
 // "name=value" lines:
 //
 //   Laden/Speichern  a full trip file (31999 records) loaded and saved
+//   Zeilenflut       a file of 16 MiB of line breaks loaded
 //   Speicher         resident memory through record, save and load
-//   Dauerbetrieb     CPU of a continuous recording from qxr-sim (pty)
+//   Dauerbetrieb     CPU of a continuous recording from qxr-sim (pty), and
+//                    of the port open without a recording
 //   ParameterLesen   "Parameter vom Umrichter holen" from qxr-sim (pty)
 //   LangsamePlatte   automatic recording while every fsync takes 1 s
 #include "SimProzess.h"
@@ -339,7 +341,7 @@ std::unique_ptr<Plattform> simPlattform(const sim::SimProzess& simulator)
     return std::make_unique<PosixPlattform>(p);
 }
 
-int dauerbetrieb(int sekunden)
+int dauerbetrieb(int sekunden, bool aufzeichnen)
 {
     const sim::SimProzess simulator;
     if (!simulator.bereit())
@@ -375,8 +377,16 @@ int dauerbetrieb(int sekunden)
         melden("saetze_pro_s", saetze / s);
         if (QWidget* modal = QApplication::activeModalWidget())
             static_cast<QDialog*>(modal)->reject();
+        else
+            QCoreApplication::exit();
     });
-    menue(f, "MenuItem_MessdatenAufzeichnen")->trigger();
+    if (aufzeichnen) {
+        menue(f, "MenuItem_MessdatenAufzeichnen")->trigger();
+    } else {
+        // The port open, the receive loop on its tick and watch, nothing sent.
+        t.Verkehr.IdleTimer_RxEnable();
+        QCoreApplication::exec();
+    }
     int fehler = 0;
     for (const auto& z : t.Protokoll.Lines())
         fehler += z.find("Pruefsummenfehler") != std::string::npos || z == "Datensatz zu lang!";
@@ -500,7 +510,9 @@ int einzeln(const std::vector<std::string>& a)
     if (art == "speicher")
         return speicher(a.at(1));
     if (art == "dauer")
-        return dauerbetrieb(std::stoi(a.at(1)));
+        return dauerbetrieb(std::stoi(a.at(1)), true);
+    if (art == "leerlauf")
+        return dauerbetrieb(std::stoi(a.at(1)), false);
     if (art == "parameter")
         return parameterLesen(std::stoi(a.at(1)));
     if (art == "langsam")
@@ -622,6 +634,26 @@ void BM_Laden(benchmark::State& state)
 }
 BENCHMARK(BM_Laden)->Arg(1)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// 16 MiB of line breaks, the largest file the reader takes: refused, and
+// how long the window stands still until then.
+void BM_Zeilenflut(benchmark::State& state)
+{
+    Ordner o;
+    const fs::path datei = o.pfad / "zeilen.qxw";
+    std::ofstream(datei, std::ios::binary) << std::string(kFahrtDateiMaxBytes, '\n');
+    for (auto _ : state) {
+        const Messung m = messen({"laden", datei.string(), "1"});
+        if (!m.ok) {
+            state.SkipWithError("run failed");
+            return;
+        }
+        state.SetIterationTime(m.wert("sekunden"));
+        state.counters["records"] = m.wert("anzahl");
+        state.counters["peak MB"] = m.wert("hwm_kb") / 1024;
+    }
+}
+BENCHMARK(BM_Zeilenflut)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Speichern(benchmark::State& state)
 {
     Ordner o;
@@ -662,7 +694,7 @@ BENCHMARK(BM_Speicher)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillise
 void BM_Dauerbetrieb(benchmark::State& state)
 {
     for (auto _ : state) {
-        const Messung m = messen({"dauer", std::to_string(state.range(0))});
+        const Messung m = messen({state.range(1) ? "dauer" : "leerlauf", std::to_string(state.range(0))});
         if (!m.ok) {
             state.SkipWithError("run failed");
             return;
@@ -674,9 +706,15 @@ void BM_Dauerbetrieb(benchmark::State& state)
         state.counters["records/s"] = m.wert("saetze_pro_s");
         state.counters["frame errors"] = m.wert("rahmenfehler");
     }
-    state.SetLabel("manual recording from qxr-sim, 50 records/s");
+    state.SetLabel(state.range(1) ? "manual recording from qxr-sim, 50 records/s"
+                                  : "port open to qxr-sim, receive loop running, nothing asked");
 }
-BENCHMARK(BM_Dauerbetrieb)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dauerbetrieb)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ParameterLesen(benchmark::State& state)
 {
