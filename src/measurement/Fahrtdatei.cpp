@@ -205,7 +205,7 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         return;
     }
     if (!zuViele)
-        teiler.ende(zeile);
+        teiler.ende(zeile); // a last line without a line end
     if (zuViele) {
         t_.Meldung("Fehler", kFahrtDateiZuVieleZeilen);
         return;
