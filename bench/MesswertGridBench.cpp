@@ -1,8 +1,7 @@
 // Rebuilding the measurement grid from a full trip buffer (31999 rows) and
 // loading and saving a full trip file: how long the window stands still.
-// The core alone, and with the Qt views the program shows (StringGrid_Mess
-// and the hidden memo Memo_Temp), offscreen.
-#include "app/MemoView.h"
+// The core alone, and with the Qt view the program shows (StringGrid_Mess),
+// offscreen. bench_programm measures the same in the whole program.
 #include "app/StringGridView.h"
 #include "measurement/ui/MesswerteSeite.h"
 #include "platform/VirtualClock.h"
@@ -108,9 +107,6 @@ struct Aufbau {
             fenster_->resize(800, 551);
             StringGridView* grid = StringGrid_MessErstellen(t.Messwerte, fenster_.get());
             grid->setGeometry(8, 184, 783, 359);
-            auto* temp = new ui::MemoView(t.Memo_Temp, false, fenster_.get());
-            temp->setGeometry(336, 2, 102, 24);
-            temp->hide();
             fenster_->show();
             QApplication::processEvents();
         }

@@ -168,8 +168,10 @@ void SimPort::aufgeweckt(int64_t ms)
         neu = true;
     }
     plane();
-    if (neu && melder_)
-        melder_();
+    if (neu && melder_) {
+        auto melder = melder_; // the watch may be switched off inside
+        melder();
+    }
 }
 
 void SimPort::setMelder(std::function<void()> melder)
@@ -182,8 +184,10 @@ void SimPort::setMelder(std::function<void()> melder)
         // Bytes already wait: tell the watcher as soon as the clock runs.
         std::weak_ptr<bool> lebt = lebt_;
         uhr_.callAt(uhr_.now(), [this, lebt] {
-            if (!lebt.expired() && melder_ && anzahl_ > 0)
-                melder_();
+            if (!lebt.expired() && melder_ && anzahl_ > 0) {
+                auto melder = melder_;
+                melder();
+            }
         });
     }
 }

@@ -62,6 +62,8 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     umgebung_->aufzeichnungsdialoge = aufzeichnungsdialoge_.get();
     umgebung_->texteingabe = texteingabe;
     umgebung_->diagrammkonfiguration = diagrammkonfiguration;
+    schreiber_ = std::make_unique<Hintergrundschreiber>();
+    umgebung_->dateischreiber = schreiber_.get();
     kern_ = std::make_unique<Terminal>(*umgebung_);
     form3Ref.Binden(kern_->EreignisDekodiert);
     form1_->FormCreate(*kern_);
@@ -76,6 +78,8 @@ Anwendung::~Anwendung()
     nebenfenster_.clear();
     form2_.reset();
     form1_.reset();
+    // Files still on their way are written; their results reach no core.
+    schreiber_.reset();
     kern_.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Hintergrundschreiber.h"
 #include "app/QtDialoge.h"
 #include "app/QtScheduler.h"
 #include "app/TForm1.h"
@@ -27,6 +28,8 @@ public:
     TForm1& form1() { return *form1_; }
     TForm2& form2() { return *form2_; }
     Terminal& kern() { return *kern_; }
+    // What the core was given; tests and benchmarks put their own dialogs in.
+    Umgebung& umgebung() { return *umgebung_; }
     // The hidden secondary windows, by component name (TForm3 ... TForm8).
     QDialog* nebenfenster(const char* name) const;
 
@@ -39,6 +42,8 @@ private:
     std::vector<std::unique_ptr<QDialog>> nebenfenster_;
     std::unique_ptr<QtDialoge> dialoge_;
     std::unique_ptr<Aufzeichnungsdialoge> aufzeichnungsdialoge_;
+    // Automatic trip files go to the disk on a thread of their own.
+    std::unique_ptr<Hintergrundschreiber> schreiber_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
 };

@@ -297,8 +297,8 @@ void TForm1::FormCreate(Terminal& kern)
     verankern(system, true, true);
     auto* protokoll = memo(kern.Protokoll, "Protokoll", false, flaeche);
     verankern(protokoll, true, true);
-    auto* temp = memo(kern.Memo_Temp, "Memo_Temp", false, QRect(336, 2, 102, 24));
-    temp->hide();
+    // Memo_Temp is hidden: files pass through the core's lines, no view
+    // lays them out.
 
     auto* par = StringGrid_ParErstellen(kern.Parameter.StringGrid_Par, client_);
     par->setGeometry(414, 184, 380, 352);

@@ -83,10 +83,15 @@ public:
     // Arms the watch on the port exactly while the receive loop runs on a
     // usable port; the port calls it when it opens, closes or vanishes.
     void WaechterStellen();
+    // Bytes the frame being cut still lacks, once its length byte is in;
+    // 0 when no frame is begun or its length is not known yet.
+    int FehlendeBytes() const;
 
 private:
     bool senden();
     void wartendeVerwerfen();
+    // After a pass the watch started: what it may sleep for.
+    void waechterUnterrichten();
     void rahmenVerteilen(int laenge);
     void antwortUebergeben(int laenge);
 

@@ -43,7 +43,13 @@ void Datensatzverkehr::WaechterStellen()
         return;
     if (soll) {
         waechter_ = &l_.empfangswaechter();
-        waechter_->an(*l_.Port.PortHandle, [this] { IdleTimer_RxTimer(); });
+        waechter_->an(*l_.Port.PortHandle, [this] {
+            // The pass may switch the watch off (a lost line) and so destroy
+            // this closure while it runs.
+            Datensatzverkehr* verkehr = this;
+            verkehr->IdleTimer_RxTimer();
+            verkehr->waechterUnterrichten();
+        });
     } else {
         waechter_->aus();
         waechter_ = nullptr;
@@ -143,6 +149,25 @@ void Datensatzverkehr::antwortUebergeben(int laenge)
     // pull the running one from under itself.
     const std::function<void()> schritt = AntwortHandler.schritt;
     schritt();
+}
+
+int Datensatzverkehr::FehlendeBytes() const
+{
+    if (!EmpfangSynchron || EmpfangsAnzahl <= static_cast<int32_t>(Datensatz::PosLaenge))
+        return 0;
+    const int laenge = EmpfangsPuffer[Datensatz::PosLaenge];
+    // A frame too long is dropped with its next byte: nothing to wait for.
+    if (laenge > Datensatz::LaengeMaxEmpfang)
+        return 0;
+    return std::max(laenge + 1 - EmpfangsAnzahl, 0);
+}
+
+void Datensatzverkehr::waechterUnterrichten()
+{
+    // 8N1: a start bit, eight data bits and a stop bit per byte.
+    constexpr auto kByteZeit = std::chrono::nanoseconds(10 * 1'000'000'000LL / Portzugriff::Baudrate);
+    if (waechter_)
+        waechter_->fehlen(FehlendeBytes(), kByteZeit);
 }
 
 } // namespace qxr

@@ -71,21 +71,64 @@ void Fahrtaufzeichnung::MesswertAufnahme()
     if (laenge <= kMesswertLeerL)
         return;
     const int worte = std::min((laenge - kMesswertLeerL) / 2, kMesswertWorte);
-    MesswertSatz& zeile = ZeileAnfuegen();
+    // A short record leaves the other words 0 (a new row starts empty).
+    MesswertSatz satz{};
     for (int k = 0; k < worte; ++k) {
         const size_t i = static_cast<size_t>(kMesswertErstesByte + 2 * k);
-        zeile[static_cast<size_t>(k)] = static_cast<uint16_t>(rahmen[i] | (rahmen[i + 1] << 8));
+        satz[static_cast<size_t>(k)] = static_cast<uint16_t>(rahmen[i] | (rahmen[i + 1] << 8));
     }
+    // A full buffer keeps the records it holds; the newest is not written
+    // over the last one.
+    const bool gespeichert = speichern(satz);
 
-    if (AutoAufzeichnung)
-        fahrtSchritt(zeile);
+    if (AutoAufzeichnung) {
+        fahrtSchritt(satz, gespeichert);
+        return;
+    }
+    if (MessungDauer && Voll())
+        aufzeichnungVoll();
+    else if (!gespeichert)
+        nichtGespeichert();
 }
 
-void Fahrtaufzeichnung::fahrtSchritt(const MesswertSatz& satz)
+bool Fahrtaufzeichnung::speichern(const MesswertSatz& satz)
+{
+    if (Voll())
+        return false;
+    MesswertPuffer[++MesswertAnzahl] = satz;
+    vollGemeldet_ = false;
+    return true;
+}
+
+void Fahrtaufzeichnung::aufzeichnungVoll()
+{
+    MessungAktiv = false;
+    MessungDauer = false;
+    vollGemeldet_ = true;
+    if (t_.Port.PortOffen)
+        messdatenAnfordern(Messanforderung::Stopp);
+    const long ms = static_cast<long>(MesswertAnzahl) * kSatzAbstandMs;
+    t_.Meldung("Info", "Messwertspeicher voll: " + std::to_string(ms / 60000) + " min " +
+                           std::to_string(ms / 1000 % 60) + " s aufgezeichnet (" +
+                           std::to_string(MesswertAnzahl) + " Messwerte), die Aufzeichnung wurde beendet.");
+    t_.aufzeichnungsdialoge().AufzeichnungBeenden();
+}
+
+void Fahrtaufzeichnung::nichtGespeichert()
+{
+    if (vollGemeldet_)
+        return;
+    vollGemeldet_ = true;
+    t_.Protokoll.Add("Messwertspeicher voll: weitere Messwerte werden nicht gespeichert");
+}
+
+void Fahrtaufzeichnung::fahrtSchritt(const MesswertSatz& satz, bool gespeichert)
 {
     const uint16_t status = satz[messwort::Status];
     const bool faehrt = WordBitTest(status, statusbit::FahrtGestartet);
     if (!FahrtAktiv) {
+        // Records before a trip only fill the buffer; once it is full they
+        // are not kept, as the trip's start empties it anyway.
         if (!faehrt)
             return;
         // The buffer starts again with the trip's first record.
@@ -93,9 +136,14 @@ void Fahrtaufzeichnung::fahrtSchritt(const MesswertSatz& satz)
         MesswertAnzahl = 1;
         FahrtAktiv = true;
         FahrtNachlauf = kNachlauf;
+        FahrtAbgeschnitten = 0;
         FahrtZeitstempelSetzen(FahrtZeitstempel, t_.plattform().jetzt());
         return;
     }
+    // The trip goes on beyond the buffer: its file gets the records that
+    // fit, and its end is still found.
+    if (!gespeichert)
+        ++FahrtAbgeschnitten;
     if (faehrt)
         return;
     if (FahrtNachlauf > 0) {
@@ -104,8 +152,12 @@ void Fahrtaufzeichnung::fahrtSchritt(const MesswertSatz& satz)
     }
     FahrtAktiv = false;
     const bool fehler = (status & statusbit::Fehler) != 0;
-    if (AlleFahrtenMerker || fehler)
-        t_.Fahrtdateien.AutoDateiSchreiben(ErrStat2Fehlercode(satz[messwort::ErrStat]));
+    if (!AlleFahrtenMerker && !fehler)
+        return;
+    if (FahrtAbgeschnitten > 0)
+        t_.Protokoll.Add("Fahrt " + FahrtZeitstempel + " laenger als der Messwertspeicher: " +
+                         std::to_string(FahrtAbgeschnitten) + " Messwerte nicht in der Datei");
+    t_.Fahrtdateien.AutoDateiSchreiben(ErrStat2Fehlercode(satz[messwort::ErrStat]));
 }
 
 void Fahrtaufzeichnung::MenuItem_MessdatenAufzeichnenClick()

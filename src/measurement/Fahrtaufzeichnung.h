@@ -24,6 +24,8 @@ public:
     static constexpr uint16_t kErneuerung = 64;
     // Records taken after a trip's end before its file is written.
     static constexpr int16_t kNachlauf = 50;
+    // The device sends a record every 20 ms (the diagram's time base).
+    static constexpr int kSatzAbstandMs = 20;
 
     explicit Fahrtaufzeichnung(Terminal& t);
     Fahrtaufzeichnung(const Fahrtaufzeichnung&) = delete;
@@ -42,13 +44,17 @@ public:
     std::string FahrtZeitstempel; // "yyyy.mm.dd--hh:nn:ss" of the trip's start
     std::filesystem::path AutoVerzeichnis;
     bool AlleFahrtenMerker = false; // every trip, or only faulty ones
+    // Records of the running trip that found the buffer full.
+    uint32_t FahrtAbgeschnitten = 0;
 
     // A fetch of the stored recording runs: it ends after 333 ms without a
     // measurement frame.
     bool AbrufLaeuft() const { return MessungAktiv && !MessungDauer; }
 
+    bool Voll() const { return MesswertAnzahl >= kMesswertMax; }
     // The next row of the buffer, emptied: MesswertAnzahl raised, at most to
-    // kMesswertMax, whose row the newest record then overwrites.
+    // kMesswertMax (whose row a caller that does not ask Voll() first
+    // overwrites).
     MesswertSatz& ZeileAnfuegen();
     // Start of the program: no recording, an empty buffer.
     void ZustandLoeschen();
@@ -72,12 +78,19 @@ public:
 private:
     // Request 0x97 with data byte b5; true when it went out.
     bool messdatenAnfordern(uint8_t b5);
-    void fahrtSchritt(const MesswertSatz& satz);
+    // The record as the next row; false when the buffer is full.
+    bool speichern(const MesswertSatz& satz);
+    // A manual recording filled the buffer: it ends, and says so.
+    void aufzeichnungVoll();
+    // A record outside a recording found the buffer full.
+    void nichtGespeichert();
+    void fahrtSchritt(const MesswertSatz& satz, bool gespeichert);
     // After a stop or the end of a fetch: diagram and grid from the buffer.
     void abschluss();
 
     Terminal& t_;
     Messwertdiagramm* diagramm_ = nullptr;
+    bool vollGemeldet_ = false; // since the buffer last had room
 };
 
 } // namespace qxr

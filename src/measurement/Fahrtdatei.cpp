@@ -4,6 +4,7 @@
 #include "conversion/Zeichensatz.h"
 #include "dictionary/CodeTexte.h"
 #include "platform/Datei.h"
+#include "platform/Dateischreiber.h"
 #include "terminal/Terminal.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ constexpr std::string_view kKopfGeraet = "// Geraete-Nummer: ";
 constexpr std::string_view kKopfFehler = "// Fahrtfehler: ";
 constexpr std::string_view kFahrtDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
 constexpr std::string_view kFahrtDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Fahrtaufzeichnung!";
+constexpr std::string_view kFahrtDateiZuVieleZeilen =
+    "Datei hat mehr Zeilen, als eine Fahrtaufzeichnung fasst (31999 Messwerte)!";
 
 constexpr int kNummerBreite = 8;
 constexpr int kWertBreite = 8;
@@ -49,9 +52,13 @@ std::string_view naechstesFeld(std::string_view zeile, size_t& pos)
 }
 
 // A file name, not a path: separators and what Windows refuses in a name.
+// Control bytes of both ranges go too: 0x80..0x9F would reach the name as
+// characters nobody can see or type (those Windows-1252 leaves undefined
+// become C1 controls), so the rule takes the whole range.
 bool imNamenErlaubt(char c)
 {
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
+    const auto b = static_cast<unsigned char>(c);
+    if (b < ' ' || b == 0x7F || (b >= 0x80 && b <= 0x9F))
         return false;
     return std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos;
 }
@@ -153,7 +160,15 @@ void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)
     m.Add(std::string(kKopfFehler) + std::string(Fehlercode2Text(fehlercode)));
     Messwerte2Memo();
     m.EndUpdate();
-    t_.MemoTempSpeichern(a.AutoVerzeichnis / pfadAusName(AutoDateiname(geraeteNr, a.FahrtZeitstempel)));
+    // The file goes to the disk while records keep coming in; a failure is
+    // reported when it comes back.
+    Terminal& t = t_;
+    t_.dateischreiber().schreiben(a.AutoVerzeichnis /
+                                      pfadAusName(AutoDateiname(geraeteNr, a.FahrtZeitstempel)),
+                                  m.Text(), [&t](const DateiGeschrieben& d) {
+                                      if (!d.ok)
+                                          t.Meldung("Fehler", "Konnte Datei nicht schreiben: " + d.grund);
+                                  });
 }
 
 void Fahrtdatei::MenuItem_MesswerteLadenClick()
@@ -162,8 +177,25 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         t_.dateidialoge().DateiOeffnen(kFahrtLadenTitel, kFahrtDateiFilter, "", kFahrtDateiEndung);
     if (!pfad)
         return;
-    // Read first: a file that cannot be read leaves the recording held.
-    const DateiGelesen gelesen = DateiLesen(*pfad, kFahrtDateiMaxBytes);
+    // Read first, into lines of its own: a file that cannot be read or
+    // holds more than a trip leaves the recording held. The file comes in
+    // portions and is cut into lines as it comes, so no copy of its size is
+    // made, and a file of line breaks is refused after a trip's worth.
+    std::vector<std::string> zeilen;
+    int datenzeilen = 0;
+    bool zuViele = false;
+    const Zeilenteiler::Zeile zeile = [&](std::string_view z) {
+        size_t pos = 0;
+        if (Text2Ganzzahl(naechstesFeld(z, pos)).ok)
+            ++datenzeilen;
+        zeilen.emplace_back(z);
+        zuViele = zeilen.size() > static_cast<size_t>(kFahrtDateiMaxZeilen) ||
+                  datenzeilen > Fahrtaufzeichnung::kMesswertMax;
+        return !zuViele;
+    };
+    Zeilenteiler teiler;
+    const DateiGelesen gelesen = DateiLesenInTeilen(
+        *pfad, kFahrtDateiMaxBytes, [&](std::string_view teil) { return teiler.teil(teil, zeile); });
     if (gelesen.ok && gelesen.mehr) {
         t_.Meldung("Fehler", kFahrtDateiZuGross);
         return;
@@ -172,14 +204,20 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         t_.Meldung("Fehler", kFahrtDateiNichtLesbar);
         return;
     }
+    if (!zuViele)
+        teiler.ende(zeile); // a last line without a line end
+    if (zuViele) {
+        t_.Meldung("Fehler", kFahrtDateiZuVieleZeilen);
+        return;
+    }
 
     t_.Aufzeichnung.MenuItem_MesswertFensterLoeschenClick();
-    t_.Memo_Temp.SetText(gelesen.inhalt);
+    t_.Memo_Temp.SetLines(std::move(zeilen));
     StringGrid& grid = t_.Messwerte.StringGrid_Mess;
     grid.BeginUpdate();
     grid.SetRowCount(Messwertanzeige::Zeilenzahl(t_.Memo_Temp.Count()));
-    for (const std::string& zeile : t_.Memo_Temp.Lines())
-        zeileLesen(zeile);
+    for (const std::string& z : t_.Memo_Temp.Lines())
+        zeileLesen(z);
     grid.EndUpdate();
 
     if (t_.TabIndex() != kSeiteMesswerte)
@@ -190,24 +228,21 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
 bool Fahrtdatei::zeileLesen(std::string_view zeile)
 {
     size_t pos = 0;
-    if (!Text2Ganzzahl(naechstesFeld(zeile, pos)).ok)
-        return false;
     Fahrtaufzeichnung& a = t_.Aufzeichnung;
-    MesswertSatz& satz = a.ZeileAnfuegen();
-    const int r = a.MesswertAnzahl;
-    StringGrid& grid = t_.Messwerte.StringGrid_Mess;
+    if (!Text2Ganzzahl(naechstesFeld(zeile, pos)).ok || a.Voll())
+        return false;
+    MesswertSatz satz{};
+    uint32_t worte = 0; // the words the line has a field for
     for (int i = 0; i < kMesswertWorte; ++i) {
         const std::string_view feld = naechstesFeld(zeile, pos);
-        if (feld.empty()) {
-            // The overwritten last row may hold an earlier line's text.
-            grid.SetCells(i + 1, r, "");
-            continue;
-        }
+        if (feld.empty())
+            break;
         const auto zahl = Text2Ganzzahl(feld);
-        const uint16_t wort = zahl.ok ? static_cast<uint16_t>(static_cast<uint32_t>(zahl.wert)) : 0;
-        satz[static_cast<size_t>(i)] = wort;
-        grid.SetCells(i + 1, r, Messwert2Text(wort, i));
+        satz[static_cast<size_t>(i)] = zahl.ok ? static_cast<uint16_t>(static_cast<uint32_t>(zahl.wert)) : 0;
+        worte |= 1u << i;
     }
+    a.ZeileAnfuegen() = satz;
+    t_.Messwerte.ZeileZeigen(a.MesswertAnzahl, satz, worte);
     return true;
 }
 

@@ -17,8 +17,10 @@ inline constexpr std::string_view kFahrtSpeichernTitel = "Fahrtaufzeichnung sich
 inline constexpr std::string_view kFahrtLadenTitel = "Fahrtaufzeichnung laden";
 inline constexpr std::string_view kFahrtDateiFilter = "qxw|*.qxw|(alle)|*.*";
 inline constexpr std::string_view kFahrtDateiEndung = ".qxw";
-// Twice a file of a full buffer (31999 lines of 238 bytes).
+// Twice a file of a full buffer (31999 lines of 250 bytes).
 inline constexpr std::size_t kFahrtDateiMaxBytes = 16u * 1024u * 1024u;
+// A full buffer's records and the three comment lines of an automatic file.
+inline constexpr int kFahrtDateiMaxZeilen = 31999 + 3;
 
 // "dd.mm.yyyy, hh:nn:ss"
 std::string ZeitText(const Zeitpunkt& zeit);
@@ -40,7 +42,8 @@ public:
     // Appends one data line per buffer row to Memo_Temp.
     void Messwerte2Memo();
     // The file of the trip that automatic recording just ended, with the
-    // error code of its last record; no dialog.
+    // error code of its last record; no dialog. Assembled at once, written
+    // by the terminal's Dateischreiber (in the program: in the background).
     void AutoDateiSchreiben(uint8_t fehlercode);
 
     // Row number and the 30 raw words, each right-aligned in 8 characters.
@@ -50,8 +53,8 @@ public:
     static std::string AutoDateiname(std::string_view geraeteNr, std::string_view zeitstempel);
 
 private:
-    // A data line becomes the next buffer row and its grid cells; any
-    // other line is skipped (false).
+    // A data line becomes the next buffer row and its grid row; any other
+    // line is skipped (false).
     bool zeileLesen(std::string_view zeile);
 
     Terminal& t_;

@@ -41,7 +41,9 @@ uint16_t hexZelle(const std::string& text)
 
 } // namespace
 
-Messwertanzeige::Messwertanzeige(Terminal& t) : t_(t)
+Messwertanzeige::Messwertanzeige(Terminal& t)
+    : t_(t), gezeigt_(static_cast<size_t>(Fahrtaufzeichnung::kMesswertMax) + 1),
+      gezeigteWorte_(gezeigt_.size(), 0)
 {
     for (int i = 0; i < kMesswertWorte; ++i)
         StringGrid_Mess.SetCells(i + 1, 0, MesswertTitel[static_cast<size_t>(i)]);
@@ -67,24 +69,39 @@ void Messwertanzeige::MenuItem_MessdatenRdClick()
 void Messwertanzeige::MesswertGridFuellen()
 {
     const Fahrtaufzeichnung& a = t_.Aufzeichnung;
+    const int n = a.MesswertAnzahl;
     StringGrid_Mess.BeginUpdate();
-    StringGrid_Mess.SetRowCount(Zeilenzahl(a.MesswertAnzahl));
-    for (int r = 1; r <= a.MesswertAnzahl; ++r) {
-        const MesswertSatz& satz = a.MesswertPuffer[static_cast<size_t>(r)];
-        for (int i = 0; i < kMesswertWorte; ++i)
-            StringGrid_Mess.SetCells(i + 1, r, Messwert2Text(satz[static_cast<size_t>(i)], i));
-    }
+    StringGrid_Mess.SetRowCount(Zeilenzahl(n));
+    std::copy_n(a.MesswertPuffer.begin() + 1, n, gezeigt_.begin() + 1);
+    std::fill_n(gezeigteWorte_.begin() + 1, n, kAlleWorte);
+    StringGrid_Mess.ZeilenAusQuelle(*this, 1, n);
     StringGrid_Mess.EndUpdate();
+}
+
+void Messwertanzeige::ZeileZeigen(int r, const MesswertSatz& satz, uint32_t worte)
+{
+    if (r < 1 || r >= static_cast<int>(gezeigt_.size()))
+        return;
+    gezeigt_[static_cast<size_t>(r)] = satz;
+    gezeigteWorte_[static_cast<size_t>(r)] = worte;
+    StringGrid_Mess.ZeilenAusQuelle(*this, r, r);
+}
+
+void Messwertanzeige::Zelltext(int spalte, int zeile, std::string& text) const
+{
+    const int i = spalte - 1;
+    if (i < 0 || i >= kMesswertWorte || zeile < 1 || zeile >= static_cast<int>(gezeigt_.size()) ||
+        !(gezeigteWorte_[static_cast<size_t>(zeile)] & (1u << i))) {
+        text.clear();
+        return;
+    }
+    text = Messwert2Text(gezeigt_[static_cast<size_t>(zeile)][static_cast<size_t>(i)], i);
 }
 
 void Messwertanzeige::GridLeeren()
 {
     // The titles are the columns' own, not data.
-    StringGrid_Mess.BeginUpdate();
-    for (int r = 1; r < StringGrid_Mess.RowCount(); ++r)
-        for (int s = 0; s < StringGrid_Mess.ColCount(); ++s)
-            StringGrid_Mess.SetCells(s, r, "");
-    StringGrid_Mess.EndUpdate();
+    StringGrid_Mess.ZeilenLeeren(1);
 }
 
 void Messwertanzeige::ZeileWaehlen(int r)

@@ -97,7 +97,32 @@ std::string DateiFehlerGrund(int e)
     }
 }
 
-DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_view inhalt)
+namespace {
+
+// The content through a buffer of one portion: the lines, each with its end.
+bool zeilenSchreiben(int fd, const std::vector<std::string>& zeilen, std::string_view ende)
+{
+    std::string portion;
+    portion.reserve(kLesePortion);
+    for (const std::string& z : zeilen) {
+        if (portion.size() + z.size() + ende.size() > kLesePortion) {
+            if (!allesSchreiben(fd, portion))
+                return false;
+            portion.clear();
+        }
+        if (z.size() + ende.size() > kLesePortion) {
+            if (!allesSchreiben(fd, z) || !allesSchreiben(fd, ende))
+                return false;
+            continue;
+        }
+        portion += z;
+        portion += ende;
+    }
+    return allesSchreiben(fd, portion);
+}
+
+DateiGeschrieben schreibenMit(const std::filesystem::path& pfad,
+                              const std::function<bool(int)>& inhaltSchreiben)
 {
     const std::filesystem::path ziel = linkZiel(pfad);
 
@@ -117,8 +142,9 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
     if (ordner.empty())
         ordner = ".";
 
-    // Cores on several threads (qxr-tool backup) save at the same time.
-    static std::atomic<unsigned> zaehler = 0;
+    // Files are written from a thread of their own and, in qxr-tool's
+    // backup, from cores on several threads at once.
+    static std::atomic<unsigned> zaehler{0};
     std::filesystem::path temp;
     int fd = -1;
     for (int versuch = 0; versuch < kTempVersuche && fd < 0; ++versuch) {
@@ -139,7 +165,7 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
         ::unlink(temp.c_str());
         return fehler(e);
     };
-    if (!allesSchreiben(fd, inhalt))
+    if (!inhaltSchreiben(fd))
         return abbrechen(errno);
     if (ohneUnterbrechung([&] { return ::fsync(fd); }) != 0)
         return abbrechen(errno);
@@ -163,28 +189,57 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
     return {true, {}};
 }
 
+} // namespace
+
+DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_view inhalt)
+{
+    return schreibenMit(pfad, [&](int fd) { return allesSchreiben(fd, inhalt); });
+}
+
+DateiGeschrieben DateiZeilenSchreiben(const std::filesystem::path& pfad,
+                                      const std::vector<std::string>& zeilen, std::string_view zeilenende)
+{
+    return schreibenMit(pfad, [&](int fd) { return zeilenSchreiben(fd, zeilen, zeilenende); });
+}
+
+namespace {
+
+// A regular file opened for reading; -1 for anything else, which is not
+// even opened.
+int regulaerOeffnen(const std::filesystem::path& pfad, struct stat& st)
+{
+    if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd =
+        ohneUnterbrechung([&] { return ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0)
+        return -1;
+    // Replaced by something else between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 DateiGelesen DateiLesen(const std::filesystem::path& pfad, std::size_t hoechstens)
 {
     DateiGelesen g;
     struct stat st {};
-    if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return g;
-    const int fd =
-        ohneUnterbrechung([&] { return ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    const int fd = regulaerOeffnen(pfad, st);
     if (fd < 0)
         return g;
-    // Replaced by something else between the look and the open.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return g;
-    }
 
     // One byte more than asked tells whether there is more. The size the
     // system tells is only a hint (it may grow meanwhile, or be 0 for
-    // generated files).
+    // generated files), but mostly right: the buffer takes it at once,
+    // since growing it step by step copies and clears the content several
+    // times over.
     const size_t grenze = hoechstens + 1;
     const auto hinweis = static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1;
-    g.inhalt.resize(std::min({grenze, hinweis, kLesePortion}));
+    g.inhalt.resize(std::min(grenze, std::max(hinweis, kLesePortion)));
     size_t gelesen = 0;
     for (;;) {
         if (gelesen == g.inhalt.size()) {
@@ -205,6 +260,41 @@ DateiGelesen DateiLesen(const std::filesystem::path& pfad, std::size_t hoechsten
     ::close(fd);
     g.mehr = gelesen > hoechstens;
     g.inhalt.resize(std::min(gelesen, hoechstens));
+    g.ok = true;
+    return g;
+}
+
+DateiGelesen DateiLesenInTeilen(const std::filesystem::path& pfad, std::size_t hoechstens,
+                                const std::function<bool(std::string_view)>& teil)
+{
+    DateiGelesen g;
+    struct stat st {};
+    const int fd = regulaerOeffnen(pfad, st);
+    if (fd < 0)
+        return g;
+    std::string portion(kLesePortion, '\0');
+    size_t gelesen = 0;
+    for (;;) {
+        const ssize_t n = ohneUnterbrechung([&] { return ::read(fd, portion.data(), portion.size()); });
+        if (n < 0) {
+            ::close(fd);
+            return g;
+        }
+        if (n == 0)
+            break;
+        const size_t neu = static_cast<size_t>(n);
+        if (gelesen + neu > hoechstens) {
+            // One byte beyond the limit tells that there is more.
+            g.mehr = true;
+            if (gelesen < hoechstens)
+                teil(std::string_view(portion.data(), hoechstens - gelesen));
+            break;
+        }
+        gelesen += neu;
+        if (!teil(std::string_view(portion.data(), neu)))
+            break;
+    }
+    ::close(fd);
     g.ok = true;
     return g;
 }

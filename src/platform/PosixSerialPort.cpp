@@ -84,6 +84,7 @@ bool PosixSerialPort::open(const std::string& geraet)
     verloren_ = false;
     zaehlerDa_ = false;
     letzterFehler_ = {OpenFailure::Reason::None, {}};
+    ohneZaehler_ = false;
     fehlerSeitLetztemMal(); // counts from now on
     return true;
 }
@@ -200,9 +201,12 @@ bool PosixSerialPort::pruefeAufAuflegen()
 uint32_t PosixSerialPort::fehlerSeitLetztemMal()
 {
 #ifdef __linux__
+    if (ohneZaehler_)
+        return 0;
     serial_icounter_struct ic{};
     if (::ioctl(fd_, TIOCGICOUNT, &ic) != 0) {
         zaehlerDa_ = false;
+        ohneZaehler_ = errno == ENOTTY || errno == EINVAL;
         return 0;
     }
     const Zaehler neu{ic.buf_overrun, ic.overrun, ic.parity, ic.frame, ic.brk};
@@ -230,7 +234,7 @@ uint32_t PosixSerialPort::fehlerSeitLetztemMal()
 uint32_t PosixSerialPort::clearErrors(size_t& wartend)
 {
     wartend = 0;
-    if (fd_ < 0 || pruefeAufAuflegen())
+    if (fd_ < 0 || verloren_)
         return 0;
     int n = 0;
     if (::ioctl(fd_, FIONREAD, &n) != 0) {
@@ -238,6 +242,10 @@ uint32_t PosixSerialPort::clearErrors(size_t& wartend)
             verloren_ = true;
         return 0;
     }
+    // Bytes that are there are read first; a hang-up shows on the next
+    // look that finds none (one call less for every pass that reads).
+    if (n <= 0 && pruefeAufAuflegen())
+        return 0;
     wartend = n > 0 ? static_cast<size_t>(n) : 0;
     return fehlerSeitLetztemMal();
 }

@@ -51,6 +51,8 @@ private:
     // Driver error counters at the last look; absent where the driver keeps
     // none (pseudo-terminals).
     bool zaehlerDa_ = false;
+    // The driver said it keeps none: not asked again on every read.
+    bool ohneZaehler_ = false;
     struct Zaehler {
         int pufferUeberlauf = 0;
         int overrun = 0;

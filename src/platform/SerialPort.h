@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -96,6 +97,15 @@ public:
     // melder runs on the user-interface thread whenever bytes may be readable.
     virtual void an(SerialPort& port, std::function<void()> melder) = 0;
     virtual void aus() = 0;
+    // Told by the receive loop after each pass the watch started: how many
+    // bytes the frame it is cutting still lacks (0: none it knows of) and
+    // how long one byte takes on the line. A watch may then sleep until
+    // they can have arrived instead of waking for every byte.
+    virtual void fehlen(int bytes, std::chrono::nanoseconds byteZeit)
+    {
+        (void)bytes;
+        (void)byteZeit;
+    }
 };
 
 } // namespace qxr

@@ -7,8 +7,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cwctype>
+#include <functional>
 #include <limits>
 #include <windows.h>
 
@@ -75,6 +77,8 @@ public:
     ~Datei() { schliessen(); }
     Datei(const Datei&) = delete;
     Datei& operator=(const Datei&) = delete;
+    Datei(Datei&& d) noexcept : h_(d.h_) { d.h_ = INVALID_HANDLE_VALUE; }
+    Datei& operator=(Datei&&) = delete;
     explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return h_; }
     bool schliessen()
@@ -163,10 +167,28 @@ bool allesSchreiben(HANDLE h, std::string_view inhalt)
     return true;
 }
 
+// A file on a disk opened for reading; nothing for anything else, which is
+// not even opened.
+Datei lesendOeffnen(const fs::path& pfad)
+{
+    if (geraetepfad(pfad))
+        return Datei(INVALID_HANDLE_VALUE);
+    const DWORD attribute = ::GetFileAttributesW(pfad.c_str());
+    if (attribute == INVALID_FILE_ATTRIBUTES ||
+        (attribute & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return Datei(INVALID_HANDLE_VALUE);
+    Datei d(::CreateFileW(pfad.c_str(), GENERIC_READ, kTeilen, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (d && ::GetFileType(d.get()) != FILE_TYPE_DISK)
+        return Datei(INVALID_HANDLE_VALUE);
+    return d;
+}
+
 // A name in the folder that nothing has yet.
 fs::path freierName(const fs::path& ordner, const wchar_t* endung)
 {
-    static unsigned zaehler = 0;
+    // Files are also written from a thread of their own.
+    static std::atomic<unsigned> zaehler{0};
     for (int versuch = 0; versuch < kTempVersuche; ++versuch) {
         fs::path p = ordner / (L".qxr-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                std::to_wstring(zaehler++) + endung);
@@ -210,7 +232,31 @@ std::string DateiFehlerGrund(int e)
     }
 }
 
-DateiGeschrieben DateiSchreiben(const fs::path& pfad, std::string_view inhalt)
+namespace {
+
+// The content through a buffer of one portion: the lines, each with its end.
+bool zeilenSchreiben(HANDLE h, const std::vector<std::string>& zeilen, std::string_view ende)
+{
+    std::string portion;
+    portion.reserve(kLesePortion);
+    for (const std::string& z : zeilen) {
+        if (portion.size() + z.size() + ende.size() > kLesePortion) {
+            if (!allesSchreiben(h, portion))
+                return false;
+            portion.clear();
+        }
+        if (z.size() + ende.size() > kLesePortion) {
+            if (!allesSchreiben(h, z) || !allesSchreiben(h, ende))
+                return false;
+            continue;
+        }
+        portion += z;
+        portion += ende;
+    }
+    return allesSchreiben(h, portion);
+}
+
+DateiGeschrieben schreibenMit(const fs::path& pfad, const std::function<bool(HANDLE)>& inhaltSchreiben)
 {
     if (geraetepfad(pfad))
         return {false, "Der Name bezeichnet keine gew\xF6hnliche Datei"};
@@ -268,7 +314,7 @@ DateiGeschrieben DateiSchreiben(const fs::path& pfad, std::string_view inhalt)
         ::DeleteFileW(temp.c_str());
         return fehler(e);
     };
-    if (!allesSchreiben(neu.get(), inhalt))
+    if (!inhaltSchreiben(neu.get()))
         return abbrechen(::GetLastError());
     if (!::FlushFileBuffers(neu.get()))
         return abbrechen(::GetLastError());
@@ -305,18 +351,54 @@ DateiGeschrieben DateiSchreiben(const fs::path& pfad, std::string_view inhalt)
     return {true, {}};
 }
 
+} // namespace
+
+DateiGeschrieben DateiSchreiben(const fs::path& pfad, std::string_view inhalt)
+{
+    return schreibenMit(pfad, [&](HANDLE h) { return allesSchreiben(h, inhalt); });
+}
+
+DateiGeschrieben DateiZeilenSchreiben(const fs::path& pfad, const std::vector<std::string>& zeilen,
+                                      std::string_view zeilenende)
+{
+    return schreibenMit(pfad, [&](HANDLE h) { return zeilenSchreiben(h, zeilen, zeilenende); });
+}
+
+DateiGelesen DateiLesenInTeilen(const fs::path& pfad, std::size_t hoechstens,
+                                const std::function<bool(std::string_view)>& teil)
+{
+    DateiGelesen g;
+    const Datei d = lesendOeffnen(pfad);
+    if (!d)
+        return g;
+    std::string portion(kLesePortion, '\0');
+    size_t gelesen = 0;
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(d.get(), portion.data(), static_cast<DWORD>(portion.size()), &n, nullptr))
+            return g;
+        if (n == 0)
+            break;
+        if (gelesen + n > hoechstens) {
+            // One byte beyond the limit tells that there is more.
+            g.mehr = true;
+            if (gelesen < hoechstens)
+                teil(std::string_view(portion.data(), hoechstens - gelesen));
+            break;
+        }
+        gelesen += n;
+        if (!teil(std::string_view(portion.data(), n)))
+            break;
+    }
+    g.ok = true;
+    return g;
+}
+
 DateiGelesen DateiLesen(const fs::path& pfad, std::size_t hoechstens)
 {
     DateiGelesen g;
-    if (geraetepfad(pfad))
-        return g;
-    const DWORD attribute = ::GetFileAttributesW(pfad.c_str());
-    if (attribute == INVALID_FILE_ATTRIBUTES ||
-        (attribute & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
-        return g;
-    const Datei d(::CreateFileW(pfad.c_str(), GENERIC_READ, kTeilen, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!d || ::GetFileType(d.get()) != FILE_TYPE_DISK)
+    const Datei d = lesendOeffnen(pfad);
+    if (!d)
         return g;
 
     // One byte more than asked tells whether there is more. The size is

@@ -66,23 +66,61 @@ std::string Memo::Text() const
     return text;
 }
 
+bool Zeilenteiler::teil(std::string_view portion, const Zeile& zeile)
+{
+    size_t anfang = 0;
+    if (nachCr_ && !portion.empty()) {
+        nachCr_ = false;
+        if (portion.front() == '\n')
+            anfang = 1; // the LF of a CR LF cut between two portions
+    }
+    for (size_t i = anfang; i < portion.size(); ++i) {
+        const char c = portion[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        std::string_view z = portion.substr(anfang, i - anfang);
+        if (!rest_.empty()) {
+            rest_ += z;
+            z = rest_;
+        }
+        const bool weiter = zeile(z);
+        rest_.clear();
+        if (c == '\r') {
+            if (i + 1 < portion.size()) {
+                if (portion[i + 1] == '\n')
+                    ++i;
+            } else {
+                nachCr_ = true;
+            }
+        }
+        anfang = i + 1;
+        if (!weiter)
+            return false;
+    }
+    rest_.append(portion.substr(anfang));
+    return true;
+}
+
+bool Zeilenteiler::ende(const Zeile& zeile)
+{
+    nachCr_ = false;
+    if (rest_.empty())
+        return true;
+    const std::string letzte = std::move(rest_);
+    rest_.clear();
+    return zeile(letzte);
+}
+
 void Memo::SetText(std::string_view text)
 {
     std::vector<std::string> zeilen;
-    size_t anfang = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            zeilen.emplace_back(text.substr(anfang, i - anfang));
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            anfang = i + 1;
-        }
-        ++i;
-    }
-    if (anfang < text.size())
-        zeilen.emplace_back(text.substr(anfang));
+    const Zeilenteiler::Zeile neu = [&](std::string_view z) {
+        zeilen.emplace_back(z);
+        return true;
+    };
+    Zeilenteiler teiler;
+    teiler.teil(text, neu);
+    teiler.ende(neu);
     SetLines(std::move(zeilen));
 }
 

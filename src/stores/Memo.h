@@ -2,11 +2,30 @@
 
 #include "stores/Beobachter.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qxr {
+
+// Cuts a text into lines at CR LF, LF or CR, as it comes in portions (a
+// file read piece by piece): a line or a CR LF cut by a portion's end is
+// carried into the next. Memo::SetText cuts by the same rule.
+class Zeilenteiler {
+public:
+    // Gets each line, without its line end; false stops the cutting.
+    using Zeile = std::function<bool(std::string_view)>;
+
+    // The lines the portion completes; false once zeile said stop.
+    bool teil(std::string_view portion, const Zeile& zeile);
+    // The end of the text: a last line without a line end.
+    bool ende(const Zeile& zeile);
+
+private:
+    std::string rest_;    // the line begun, when a portion ended inside it
+    bool nachCr_ = false; // the last portion ended with CR: an LF now ends nothing
+};
 
 // The lines of a memo, held by the core; the Qt view shows exactly these.
 // Lines are bytes, one per character (Windows-1252), without line ends.

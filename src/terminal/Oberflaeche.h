@@ -78,9 +78,9 @@ public:
     virtual void MesswerteAufzeichnen() = 0;
     // Raises TForm10's bar by 5, back to 0 once it is full.
     virtual void PositionInc() = 0;
-    // Closes TForm10 as "Beenden" would (the line is gone); true when it
-    // was open, so that its caller stops the recording. Dialogs that cannot
-    // be closed from here say false.
+    // Closes TForm10 as "Beenden" would (the line is gone, or the recording
+    // ended by itself); true when it was open, so that its caller stops the
+    // recording. Dialogs that cannot be closed from here say false.
     virtual bool AufzeichnungBeenden() { return false; }
 };
 

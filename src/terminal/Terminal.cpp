@@ -200,9 +200,16 @@ Aufzeichnungsdialoge& Terminal::aufzeichnungsdialoge()
     return umgebung_.aufzeichnungsdialoge ? *umgebung_.aufzeichnungsdialoge : keine;
 }
 
+Dateischreiber& Terminal::dateischreiber()
+{
+    static SofortSchreiber sofort;
+    return umgebung_.dateischreiber ? *umgebung_.dateischreiber : sofort;
+}
+
 bool Terminal::MemoTempSpeichern(const std::filesystem::path& pfad)
 {
-    const DateiGeschrieben d = DateiSchreiben(pfad, Memo_Temp.Text());
+    // Line by line: a trip file's 8 MB are not made one string first.
+    const DateiGeschrieben d = DateiZeilenSchreiben(pfad, Memo_Temp.Lines(), "\r\n");
     if (!d.ok)
         Meldung("Fehler", "Konnte Datei nicht schreiben: " + d.grund);
     return d.ok;

@@ -67,6 +67,7 @@ public:
     Aufzeichnungsdialoge& aufzeichnungsdialoge();
     Texteingabe* texteingabe() { return umgebung_.texteingabe; }
     Diagrammkonfiguration* diagrammkonfiguration() { return umgebung_.diagrammkonfiguration; }
+    Dateischreiber& dateischreiber();
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.

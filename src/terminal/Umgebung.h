@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Dateischreiber.h"
 #include "platform/IdleTimer.h"
 #include "platform/Plattform.h"
 #include "platform/SerialPort.h"
@@ -28,6 +29,8 @@ struct Umgebung {
     Aufzeichnungsdialoge* aufzeichnungsdialoge = nullptr;
     // TForm6; without it the diagram's configuration is never changed.
     Diagrammkonfiguration* diagrammkonfiguration = nullptr;
+    // Writes automatic trip files; without it they are written at once.
+    Dateischreiber* dateischreiber = nullptr;
 };
 
 } // namespace qxr

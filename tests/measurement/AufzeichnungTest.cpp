@@ -82,15 +82,89 @@ TEST_F(Aufzeichnung, EveryFrameLengthIsTakenAsItsWords)
     EXPECT_TRUE(dia.aufrufe.empty());
 }
 
-TEST_F(Aufzeichnung, AFullBufferKeepsOverwritingItsLastRow)
+TEST_F(Aufzeichnung, AFullBufferKeepsItsRecordsAndSaysSoOnce)
 {
     t.Verkehr.IdleTimer_RxEnable();
     a.MesswertAnzahl = Fahrtaufzeichnung::kMesswertMax - 2;
-    for (int nr = 1; nr <= 3; ++nr)
+    for (int nr = 1; nr <= 5; ++nr)
         rahmen(nr);
     EXPECT_EQ(a.MesswertAnzahl, 31999);
     EXPECT_EQ(zeile(31998), satz(worte(1)));
-    EXPECT_EQ(zeile(31999), satz(worte(3)));
+    EXPECT_EQ(zeile(31999), satz(worte(2))) << "the last row is not written over";
+    EXPECT_EQ(u.zeilenAnzahl("Messwertspeicher voll: weitere Messwerte werden nicht gespeichert"), 1);
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+
+    // Room again: the next full buffer is reported again.
+    t.MenuItem_MesswertFensterLoeschenClick();
+    rahmen(6);
+    EXPECT_EQ(zeile(1), satz(worte(6)));
+    a.MesswertAnzahl = Fahrtaufzeichnung::kMesswertMax;
+    rahmen(7);
+    EXPECT_EQ(u.zeilenAnzahl("Messwertspeicher voll: weitere Messwerte werden nicht gespeichert"), 2);
+}
+
+// The recording dialog of the program: the core may close it.
+struct SchliessbareDialoge : test::FakeAufzeichnungsdialoge {
+    bool AufzeichnungBeenden() override
+    {
+        ++beendet;
+        return true;
+    }
+    int beendet = 0;
+};
+
+TEST_F(Aufzeichnung, AManualRecordingStopsWhenTheBufferIsFull)
+{
+    SchliessbareDialoge dialoge;
+    u.umgebung.aufzeichnungsdialoge = &dialoge;
+    // An earlier recording left all but five rows in use.
+    for (int r = 1; r <= Fahrtaufzeichnung::kMesswertMax - 5; ++r)
+        a.ZeileAnfuegen()[0] = static_cast<uint16_t>(r);
+    Anfragen beimVollwerden, danach;
+    int beendetBeimVollwerden = -1;
+    dialoge.waehrendAufzeichnung = [&] {
+        gesendet();
+        for (int nr = 1; nr <= 5; ++nr)
+            rahmen(nr);
+        beimVollwerden = gesendet();
+        beendetBeimVollwerden = dialoge.beendet;
+        EXPECT_FALSE(a.MessungAktiv);
+        EXPECT_FALSE(a.MessungDauer);
+        // The stream stops a little later; those frames find no room.
+        for (int nr = 6; nr <= 70; ++nr)
+            rahmen(nr);
+        danach = gesendet();
+    };
+    t.MenuItem_MessdatenAufzeichnenClick();
+
+    EXPECT_EQ(beimVollwerden, (Anfragen{{kMessdaten, 0x00}})) << "the stream is stopped at once";
+    EXPECT_EQ(beendetBeimVollwerden, 1);
+    EXPECT_TRUE(danach.empty()) << "no renewal after the end";
+    EXPECT_EQ(a.MesswertAnzahl, 31999);
+    EXPECT_EQ(zeile(31994)[0], 31994) << "every record held stays";
+    EXPECT_EQ(zeile(31995), satz(worte(1)));
+    EXPECT_EQ(zeile(31999), satz(worte(5)));
+    ASSERT_EQ(u.meldungen.meldungen(), 1);
+    // 31999 records of 20 ms: 639.98 s.
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Messwertspeicher voll: 10 min 39 s aufgezeichnet (31999 "
+                                           "Messwerte), die Aufzeichnung wurde beendet.");
+    EXPECT_EQ(u.zeilenAnzahl("Messwertspeicher voll: weitere Messwerte werden nicht gespeichert"), 0)
+        << "said once, by the message";
+    // Closing the dialog ran the stop as always: grid and diagram.
+    EXPECT_EQ(dia.aufrufe, std::vector<std::string>{"Auffrischen"});
+    EXPECT_EQ(g.RowCount(), 31999 + 16);
+    EXPECT_EQ(g.Cells(1, 31999), "0x01F4");
+
+    // After "Messwert-Fenster loeschen" the next recording runs as ever.
+    t.MenuItem_MesswertFensterLoeschenClick();
+    dialoge.waehrendAufzeichnung = [&] {
+        for (int nr = 1; nr <= 3; ++nr)
+            rahmen(nr);
+        EXPECT_TRUE(a.MessungAktiv);
+    };
+    t.MenuItem_MessdatenAufzeichnenClick();
+    EXPECT_EQ(a.MesswertAnzahl, 3);
+    EXPECT_EQ(u.meldungen.meldungen(), 1);
 }
 
 TEST_F(Aufzeichnung, ManualRecordingRenewsTheStreamEvery64Frames)

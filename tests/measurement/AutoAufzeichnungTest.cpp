@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace qxr {
@@ -225,6 +226,98 @@ TEST_F(AutoAufzeichnung, AFileThatCannotBeWrittenIsReportedAndRecordingGoesOn)
         saetze(51, 0x0040);
     });
     EXPECT_EQ(dateien().size(), 1u);
+}
+
+TEST_F(AutoAufzeichnung, ATripLongerThanTheBufferIsWrittenWithTheRecordsThatFit)
+{
+    starten(true, [&] {
+        satz(0x0040);
+        satz(kFaehrt); // record 2 starts the trip at row 1
+        saetze(32100 - 1, kFaehrt);
+        EXPECT_EQ(a.MesswertAnzahl, Fahrtaufzeichnung::kMesswertMax);
+        saetze(51, 0x0040);
+        EXPECT_FALSE(a.FahrtAktiv) << "the trip's end is found beyond the buffer";
+        // The next trip is recorded as ever.
+        u.uhr.advance(5000);
+        satz(kFaehrt);
+        saetze(51, 0x0040);
+    });
+    const auto d = dateien();
+    ASSERT_EQ(d.size(), 2u);
+    const auto lang = zeilen(d[0]);
+    ASSERT_EQ(lang.size(), 3u + 31999);
+    EXPECT_EQ(satzNummer(lang[3]), 2);
+    EXPECT_EQ(satzNummer(lang.back()), 2 + 31998) << "the records that fit, in order";
+    EXPECT_EQ(lang.back().substr(0, 8), "   31999");
+    // 32100 records of the trip and 51 after it: 152 did not fit.
+    EXPECT_EQ(
+        u.zeilenAnzahl("Fahrt 2013.05.17--08:15:42 laenger als der Messwertspeicher: 152 Messwerte nicht "
+                       "in der Datei"),
+        1);
+    const auto kurz = zeilen(d[1]);
+    ASSERT_EQ(kurz.size(), 3u + 52);
+    EXPECT_EQ(satzNummer(kurz[3]), 2 + 32100 + 51);
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+}
+
+// Holds every file back until the test lets it go to the disk, as a slow
+// disk would; results come back only then.
+struct LangsamerSchreiber : Dateischreiber {
+    struct Auftrag {
+        fs::path pfad;
+        std::string inhalt;
+        Fertig fertig;
+    };
+    void schreiben(fs::path pfad, std::string inhalt, Fertig fertig) override
+    {
+        auftraege.push_back({std::move(pfad), std::move(inhalt), std::move(fertig)});
+    }
+    // The oldest file written (or failing as given).
+    void einen(std::optional<std::string> fehler = std::nullopt)
+    {
+        Auftrag a = std::move(auftraege.front());
+        auftraege.erase(auftraege.begin());
+        DateiGeschrieben d;
+        if (fehler)
+            d.grund = *fehler;
+        else
+            d = DateiSchreiben(a.pfad, a.inhalt);
+        a.fertig(d);
+    }
+    std::vector<Auftrag> auftraege;
+};
+
+TEST_F(AutoAufzeichnung, RecordsKeepComingWhileATripFileIsOnItsWayToTheDisk)
+{
+    LangsamerSchreiber schreiber;
+    u.umgebung.dateischreiber = &schreiber;
+    starten(true, [&] {
+        satz(kFaehrt);
+        saetze(51, 0x0040);
+        ASSERT_EQ(schreiber.auftraege.size(), 1u);
+        EXPECT_TRUE(dateien().empty()) << "not yet on the disk";
+        // The next trip fills the buffer from row 1 again meanwhile.
+        u.uhr.advance(3000);
+        saetze(10, 0x0040);
+        satz(kFaehrt);
+        saetze(3, kFaehrt);
+        saetze(51, 0x0040);
+        EXPECT_EQ(a.MesswertAnzahl, 1 + 3 + 51);
+        ASSERT_EQ(schreiber.auftraege.size(), 2u);
+        EXPECT_EQ(u.meldungen.meldungen(), 0);
+
+        schreiber.einen();
+        schreiber.einen("Datentraeger voll");
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Konnte Datei nicht schreiben: Datentraeger voll");
+        EXPECT_TRUE(a.AutoAufzeichnung) << "recording goes on";
+    });
+    const auto d = dateien();
+    ASSERT_EQ(d.size(), 1u);
+    // The file holds its own trip, as it was when the trip ended.
+    const auto z = zeilen(d[0]);
+    ASSERT_EQ(z.size(), 3u + 52);
+    EXPECT_EQ(satzNummer(z[3]), 1);
+    EXPECT_EQ(satzNummer(z.back()), 52);
 }
 
 } // namespace

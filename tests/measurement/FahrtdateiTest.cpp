@@ -235,20 +235,47 @@ TEST_F(Fahrtdateien, AFileThatCannotBeReadLeavesTheRecordingHeld)
     EXPECT_TRUE(dia.aufrufe.empty());
 }
 
-TEST_F(Fahrtdateien, MoreLinesThanTheBufferHoldsKeepOverwritingTheLastRow)
+TEST_F(Fahrtdateien, AFullTripWithItsHeaderLoadsAndMoreLinesAreRefused)
 {
-    std::string text;
-    const int zeilen = Fahrtaufzeichnung::kMesswertMax + 5;
-    for (int i = 1; i <= zeilen; ++i)
-        text += std::to_string(i) + " " + std::to_string(i) + (i == zeilen ? "\r\n" : " 7\r\n");
-    laden(datei("lang.qxw", text));
-    EXPECT_EQ(a.MesswertAnzahl, 31999);
-    EXPECT_EQ(a.MesswertPuffer[31998][0], 31998);
-    EXPECT_EQ(a.MesswertPuffer[31999][0], static_cast<uint16_t>(zeilen));
-    EXPECT_EQ(a.MesswertPuffer[31999][1], 0);
+    auto datenzeilen = [](int n) {
+        std::string text;
+        for (int i = 1; i <= n; ++i)
+            text += std::to_string(i) + " " + std::to_string(i) + " 7\r\n";
+        return text;
+    };
+    const std::string kopf = "// Autom.Fahrtaufzeichnung 2013.05.17--08:15:42\r\n// Geraete-Nummer: 4711\r\n"
+                             "// Fahrtfehler: \r\n";
+    laden(datei("voll.qxw", kopf + datenzeilen(31999)));
+    ASSERT_EQ(a.MesswertAnzahl, 31999);
+    EXPECT_EQ(a.MesswertPuffer[31999][0], 31999);
     EXPECT_EQ(g.RowCount(), 32015);
-    EXPECT_EQ(g.Cells(1, 31999), "0x7D04");
-    EXPECT_EQ(g.Cells(2, 31999), "") << "the last line had no second word";
+    EXPECT_EQ(g.Cells(1, 31999), "0x7CFF");
+    EXPECT_EQ(g.Cells(3, 31999), "") << "the line had no third word";
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    const std::vector<MesswertSatz> voll = gehalten();
+    dia.aufrufe.clear();
+
+    const std::string zuViele =
+        "Fehler: Datei hat mehr Zeilen, als eine Fahrtaufzeichnung fasst (31999 Messwerte)!";
+    struct Fall {
+        const char* was;
+        std::string text;
+    };
+    const std::vector<Fall> faelle = {
+        {"one line more than a trip and its header", kopf + "// mehr\r\n" + datenzeilen(31999)},
+        {"one record more than the buffer holds", datenzeilen(32000)},
+        {"line breaks only", std::string(kFahrtDateiMaxBytes, '\n')},
+        {"carriage returns only", std::string(kFahrtDateiMaxBytes, '\r')},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        u.meldungen.verlauf.clear();
+        laden(datei("lang.qxw", f.text));
+        EXPECT_EQ(u.meldungen.letzteMeldung(), zuViele);
+        EXPECT_EQ(gehalten(), voll) << "the trip held stays";
+        EXPECT_EQ(g.Cells(1, 31999), "0x7CFF");
+        EXPECT_TRUE(dia.aufrufe.empty());
+    }
 }
 
 } // namespace

@@ -83,6 +83,9 @@ TEST(Fahrtdatei, TheAutomaticNameKeepsTheDeviceNumberAsHeld)
     // Bytes that would make it a path, or that a file name cannot hold.
     EXPECT_EQ(Fahrtdatei::AutoDateiname("../x\\y:1\x01*\xE4", "2013.05.17--08:15:42"),
               ".._x_y_1__\xE4--2013.05.17--08.15.42.qxw");
+    // Control bytes of the upper range too; the letters above them stay.
+    EXPECT_EQ(Fahrtdatei::AutoDateiname("\x7F\x80\x81\x8D\x9D\x9F\xA0\xE4\xFF", "2013.05.17--08:15:42"),
+              "______\xA0\xE4\xFF--2013.05.17--08.15.42.qxw");
 }
 
 } // namespace

@@ -233,7 +233,50 @@ TEST_F(DateiTest, ReadsAtMostWhatIsAskedAndSaysWhetherThereIsMore)
         const std::string_view quelle = std::string_view(f.name) == "leer" ? std::string_view() : bytes;
         EXPECT_EQ(g.inhalt, quelle.substr(0, f.erwartet));
         EXPECT_EQ(g.mehr, f.mehr);
+
+        // In portions: the same bytes, none larger than 64 KiB.
+        std::string teile;
+        size_t groesste = 0;
+        const DateiGelesen t = DateiLesenInTeilen(ordner / f.name, f.hoechstens, [&](std::string_view teil) {
+            teile += teil;
+            groesste = std::max(groesste, teil.size());
+            return true;
+        });
+        EXPECT_TRUE(t.ok);
+        EXPECT_TRUE(t.inhalt.empty());
+        EXPECT_EQ(teile, quelle.substr(0, f.erwartet));
+        EXPECT_EQ(t.mehr, f.mehr);
+        EXPECT_LE(groesste, 64u * 1024u);
     }
+    // Stopped after the first portion.
+    int portionen = 0;
+    EXPECT_TRUE(
+        DateiLesenInTeilen(ordner / "gross", 1000000, [&](std::string_view) { return ++portionen < 1; }).ok);
+    EXPECT_EQ(portionen, 1);
+}
+
+TEST_F(DateiTest, LinesAreWrittenEachWithItsEndAndAllOrNothing)
+{
+    // Short lines, one longer than a portion, an empty one.
+    std::vector<std::string> zeilen;
+    for (int i = 0; i < 5000; ++i)
+        zeilen.push_back("Zeile " + std::to_string(i));
+    zeilen.push_back(std::string(100000, 'L'));
+    zeilen.push_back("");
+    std::string erwartet;
+    for (const auto& z : zeilen)
+        erwartet += z + "\r\n";
+    const fs::path p = ordner / "zeilen.qxw";
+    ASSERT_TRUE(DateiZeilenSchreiben(p, zeilen, "\r\n").ok);
+    EXPECT_EQ(inhalt(p), erwartet);
+    ASSERT_TRUE(DateiZeilenSchreiben(p, {}, "\r\n").ok);
+    EXPECT_EQ(inhalt(p), "");
+
+    anlegen(p, "alt");
+    const DateiGeschrieben d = DateiZeilenSchreiben(ordner / "fehlt" / "x.qxw", zeilen, "\r\n");
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(d.grund, "Ordner nicht gefunden");
+    EXPECT_EQ(namen(), std::vector<std::string>{"zeilen.qxw"});
 }
 
 TEST_F(DateiTest, WhatIsNoRegularFileIsNotReadAndNothingWaits)
@@ -244,6 +287,9 @@ TEST_F(DateiTest, WhatIsNoRegularFileIsNotReadAndNothingWaits)
         const DateiGelesen g = DateiLesen(p, 512);
         EXPECT_FALSE(g.ok) << p;
         EXPECT_TRUE(g.inhalt.empty()) << p;
+        bool gelesen = false;
+        EXPECT_FALSE(DateiLesenInTeilen(p, 512, [&](std::string_view) { return gelesen = true; }).ok) << p;
+        EXPECT_FALSE(gelesen) << p;
     }
 }
 

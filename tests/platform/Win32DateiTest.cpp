@@ -166,7 +166,41 @@ TEST_F(Win32DateiTest, ReadsAtMostWhatIsAskedAndSaysWhetherThereIsMore)
         const std::string_view quelle = std::string_view(f.name) == "leer" ? std::string_view() : bytes;
         EXPECT_EQ(g.inhalt, quelle.substr(0, f.erwartet));
         EXPECT_EQ(g.mehr, f.mehr);
+
+        // In portions: the same bytes, none larger than 64 KiB.
+        std::string teile;
+        size_t groesste = 0;
+        const DateiGelesen t = DateiLesenInTeilen(ordner / f.name, f.hoechstens, [&](std::string_view teil) {
+            teile += teil;
+            groesste = std::max(groesste, teil.size());
+            return true;
+        });
+        EXPECT_TRUE(t.ok);
+        EXPECT_EQ(teile, quelle.substr(0, f.erwartet));
+        EXPECT_EQ(t.mehr, f.mehr);
+        EXPECT_LE(groesste, 64u * 1024u);
     }
+}
+
+TEST_F(Win32DateiTest, LinesAreWrittenEachWithItsEndAndAllOrNothing)
+{
+    // Short lines, one longer than a portion, an empty one.
+    std::vector<std::string> zeilen;
+    for (int i = 0; i < 5000; ++i)
+        zeilen.push_back("Zeile " + std::to_string(i));
+    zeilen.push_back(std::string(100000, 'L'));
+    zeilen.push_back("");
+    std::string erwartet;
+    for (const auto& z : zeilen)
+        erwartet += z + "\r\n";
+    const fs::path p = ordner / "zeilen.qxw";
+    ASSERT_TRUE(DateiZeilenSchreiben(p, zeilen, "\r\n").ok);
+    EXPECT_EQ(inhalt(p), erwartet);
+
+    const DateiGeschrieben d = DateiZeilenSchreiben(ordner / "fehlt" / "x.qxw", zeilen, "\r\n");
+    EXPECT_FALSE(d.ok);
+    EXPECT_FALSE(d.grund.empty());
+    EXPECT_EQ(namen(), std::vector<std::wstring>{L"zeilen.qxw"});
 }
 
 TEST_F(Win32DateiTest, WhatIsNoRegularFileIsNotRead)
@@ -177,6 +211,9 @@ TEST_F(Win32DateiTest, WhatIsNoRegularFileIsNotRead)
         const DateiGelesen g = DateiLesen(p, 512);
         EXPECT_FALSE(g.ok) << p;
         EXPECT_TRUE(g.inhalt.empty()) << p;
+        bool gelesen = false;
+        EXPECT_FALSE(DateiLesenInTeilen(p, 512, [&](std::string_view) { return gelesen = true; }).ok) << p;
+        EXPECT_FALSE(gelesen) << p;
     }
 }
 

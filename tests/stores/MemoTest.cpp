@@ -38,6 +38,39 @@ TEST(Memo, SetTextSplitsAtEveryKindOfLineEnd)
     }
 }
 
+TEST(Memo, TextInPortionsIsCutAsAWhole)
+{
+    const std::string text = "a\r\nbc\n\rd\r\r\n\ne\r\nlang" + std::string(300, 'x') + "\r\nf";
+    Memo ganz;
+    ganz.SetText(text);
+    ASSERT_EQ(ganz.Count(), 9);
+    // Every cut into portions, a CR LF cut between two among them.
+    for (size_t schnitt = 1; schnitt <= text.size(); ++schnitt) {
+        std::vector<std::string> zeilen;
+        const qxr::Zeilenteiler::Zeile zeile = [&](std::string_view z) {
+            zeilen.emplace_back(z);
+            return true;
+        };
+        qxr::Zeilenteiler teiler;
+        for (size_t i = 0; i < text.size(); i += schnitt)
+            ASSERT_TRUE(teiler.teil(std::string_view(text).substr(i, schnitt), zeile));
+        ASSERT_TRUE(teiler.ende(zeile));
+        ASSERT_EQ(zeilen, ganz.Lines()) << "portions of " << schnitt;
+    }
+}
+
+TEST(Memo, TheCuttingStopsWhenAskedTo)
+{
+    std::vector<std::string> zeilen;
+    qxr::Zeilenteiler teiler;
+    const qxr::Zeilenteiler::Zeile zwei = [&](std::string_view z) {
+        zeilen.emplace_back(z);
+        return zeilen.size() < 2;
+    };
+    EXPECT_FALSE(teiler.teil("1\n2\n3\n", zwei));
+    EXPECT_EQ(zeilen, (std::vector<std::string>{"1", "2"}));
+}
+
 TEST(Memo, NotifiesAppendsAndSuspendsDuringUpdate)
 {
     Memo m;
