@@ -239,9 +239,18 @@ TEST_F(E2eWin32Port, ThePollLoopRunsTheReceiverWhenBytesArrive)
     loop.aus();
 }
 
+// Wine lets any number of handles open one COM port (it shares the Unix
+// device); Windows' serial drivers refuse the second.
+bool unterWine()
+{
+    return ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 TEST_F(E2eWin32Port, ASecondOpenOfTheHeldPortSaysItIsInUse)
 {
     EXPECT_EQ(port.lastOpenFailure().reason, OpenFailure::Reason::None);
+    if (unterWine())
+        GTEST_SKIP() << "Wine holds no COM port exclusively";
     Win32SerialPort zweiter;
     EXPECT_FALSE(zweiter.open(geraet));
     EXPECT_EQ(zweiter.lastOpenFailure().reason, OpenFailure::Reason::InUse);
