@@ -148,7 +148,8 @@ bool Sitzung::verbinden()
         OpenFailure grund{OpenFailure::Reason::Gone, {}};
         if (!geraet.empty()) {
             auto probe = plattform_->newPort();
-            grund = probe->open(geraet) ? OpenFailure{OpenFailure::Reason::Unknown, {}} : probe->lastOpenFailure();
+            grund = probe->open(geraet) ? OpenFailure{OpenFailure::Reason::Unknown, {}}
+                                        : probe->lastOpenFailure();
             probe->close();
         }
         if (grund.reason == OpenFailure::Reason::Gone)

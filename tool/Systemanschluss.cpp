@@ -101,7 +101,8 @@ std::unique_ptr<Plattform> neuePlattform()
 void konsoleEinrichten()
 {
     // The program writes UTF-8; a console shows it only in that code page.
-    if ((istKonsole(STD_OUTPUT_HANDLE) || istKonsole(STD_ERROR_HANDLE)) && ::GetConsoleOutputCP() != CP_UTF8) {
+    if ((istKonsole(STD_OUTPUT_HANDLE) || istKonsole(STD_ERROR_HANDLE)) &&
+        ::GetConsoleOutputCP() != CP_UTF8) {
         const UINT vorher = ::GetConsoleOutputCP();
         if (::SetConsoleOutputCP(CP_UTF8)) {
             vorherigeCodepage = vorher;
@@ -118,8 +119,8 @@ bool fehlerausgabeIstTerminal()
     DWORD modus = 0;
     if (!istKonsole(STD_ERROR_HANDLE, &modus))
         return false;
-    return (modus & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), modus | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    const DWORD mitFolgen = modus | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    return modus == mitFolgen || ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), mitFolgen) != 0;
 }
 
 void unterbrechungAbfangen()

@@ -679,7 +679,8 @@ TEST_F(Geraet, EinBelegterPortNenntDasProgrammDasIhnHaelt)
     EXPECT_EQ(lauf.ende, 1);
     EXPECT_NE(lauf.fehler.find("Fehler: COM9 wird von einem anderen Programm benutzt: "), std::string::npos)
         << lauf.fehler;
-    EXPECT_NE(lauf.fehler.find("(PID " + std::to_string(::getpid()) + ")."), std::string::npos) << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find("(PID " + std::to_string(::getpid()) + ")."), std::string::npos)
+        << lauf.fehler;
     EXPECT_EQ(lauf.aus, "");
 }
 
