@@ -1,6 +1,7 @@
 #include "Sitzung.h"
 
 #include "conversion/Zeichensatz.h"
+#include "link/Oeffnungsfehler.h"
 
 #include <algorithm>
 
@@ -141,10 +142,22 @@ bool Sitzung::verbinden()
     const auto it = std::find(items.begin(), items.end(), com);
     if (it == items.end()) {
         // The search traced why: not there, or held by another program.
-        if (plattform_->portDevice(plattform_->wahl().com).empty())
+        // Where every COM number names a device (Windows) only an open
+        // tells which; the port says why it failed.
+        const std::string geraet = plattform_->portDevice(plattform_->wahl().com);
+        OpenFailure grund{OpenFailure::Reason::Gone, {}};
+        if (!geraet.empty()) {
+            auto probe = plattform_->newPort();
+            grund = probe->open(geraet) ? OpenFailure{OpenFailure::Reason::Unknown, {}}
+                                        : probe->lastOpenFailure();
+            probe->close();
+        }
+        if (grund.reason == OpenFailure::Reason::Gone)
             fehler_ = wahl_.anzeige + ": Schnittstelle nicht gefunden";
-        else
+        else if (grund.reason == OpenFailure::Reason::Unknown && grund.detail.empty())
             fehler_ = wahl_.anzeige + " konnte nicht geoeffnet werden";
+        else
+            fehler_ = aufKonsole(OeffnungsfehlerMeldung(utf8NachCp1252(wahl_.anzeige), grund));
         return false;
     }
     markieren();

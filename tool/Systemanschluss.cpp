@@ -1,13 +1,21 @@
 #include "Systemanschluss.h"
 
+#include "platform/PollLoop.h"
+#include "platform/Systemplattform.h"
+
+#include <atomic>
 #include <csignal>
 
 #if defined(_WIN32)
-#error "qxr-tool: the Windows event loop and platform belong here"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <cstdlib>
+#include <windows.h>
 #else
-#include "platform/PollLoop.h"
-#include "platform/PosixPlattform.h"
-
 #include <unistd.h>
 #endif
 
@@ -15,15 +23,11 @@ namespace qxr::werkzeug {
 
 namespace {
 
-volatile std::sig_atomic_t unterbrechung = 0;
+// Set by a signal handler, or on Windows by the thread the console's
+// control handler runs on.
+std::atomic<bool> unterbrechung{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void aufUnterbrechung(int signal)
-{
-    unterbrechung = 1;
-    std::signal(signal, SIG_DFL); // the second one ends the program
-}
-
-#if !defined(_WIN32)
 class PollSchleife : public Schleife {
 public:
     void timerStarted(IdleTimer& timer) override { loop_.timerStarted(timer); }
@@ -39,11 +43,50 @@ public:
 private:
     PollLoop loop_;
 };
+
+#if defined(_WIN32)
+// The console's output code page before this program set UTF-8; 0: unchanged.
+UINT vorherigeCodepage = 0;
+
+void codepageZurueck()
+{
+    if (vorherigeCodepage != 0)
+        ::SetConsoleOutputCP(vorherigeCodepage);
+}
+
+bool istKonsole(DWORD kanal, DWORD* modus = nullptr)
+{
+    DWORD m = 0;
+    const bool ja = ::GetConsoleMode(::GetStdHandle(kanal), &m) != 0;
+    if (modus)
+        *modus = m;
+    return ja;
+}
+
+// Ctrl+C and Ctrl+Break, as SIGINT and SIGTERM elsewhere. Closing the
+// console or logging off keep the system's handling: the program would
+// not be given the time to end a recording.
+BOOL WINAPI aufKonsolenereignis(DWORD ereignis)
+{
+    if (ereignis != CTRL_C_EVENT && ereignis != CTRL_BREAK_EVENT)
+        return FALSE;
+    if (!unterbrechung.exchange(true))
+        return TRUE;
+    // The second one ends the program at once (the system's handler),
+    // which runs no exit handlers of this program.
+    codepageZurueck();
+    return FALSE;
+}
+#else
+extern "C" void aufUnterbrechung(int signal)
+{
+    unterbrechung = true;
+    std::signal(signal, SIG_DFL); // the second one ends the program
+}
 #endif
 
 } // namespace
 
-#if !defined(_WIN32)
 std::unique_ptr<Schleife> neueSchleife()
 {
     return std::make_unique<PollSchleife>();
@@ -51,25 +94,60 @@ std::unique_ptr<Schleife> neueSchleife()
 
 std::unique_ptr<Plattform> neuePlattform()
 {
-    return std::make_unique<PosixPlattform>();
+    return systemPlattform();
 }
+
+#if defined(_WIN32)
+void konsoleEinrichten()
+{
+    // The program writes UTF-8; a console shows it only in that code page.
+    if ((istKonsole(STD_OUTPUT_HANDLE) || istKonsole(STD_ERROR_HANDLE)) &&
+        ::GetConsoleOutputCP() != CP_UTF8) {
+        const UINT vorher = ::GetConsoleOutputCP();
+        if (::SetConsoleOutputCP(CP_UTF8)) {
+            vorherigeCodepage = vorher;
+            std::atexit(codepageZurueck);
+        }
+    }
+}
+
+bool fehlerausgabeIstTerminal()
+{
+    // The progress line is rewritten with an escape sequence, which a
+    // console understands once asked to (since Windows 10); an older one
+    // gets plain lines.
+    DWORD modus = 0;
+    if (!istKonsole(STD_ERROR_HANDLE, &modus))
+        return false;
+    const DWORD mitFolgen = modus | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    return modus == mitFolgen || ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), mitFolgen) != 0;
+}
+
+void unterbrechungAbfangen()
+{
+    unterbrechung = false;
+    static const bool angemeldet = ::SetConsoleCtrlHandler(aufKonsolenereignis, TRUE) != 0;
+    (void)angemeldet;
+}
+#else
+void konsoleEinrichten() {}
 
 bool fehlerausgabeIstTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
 }
-#endif
 
 void unterbrechungAbfangen()
 {
-    unterbrechung = 0;
+    unterbrechung = false;
     std::signal(SIGINT, aufUnterbrechung);
     std::signal(SIGTERM, aufUnterbrechung);
 }
+#endif
 
 bool unterbrochen()
 {
-    return unterbrechung != 0;
+    return unterbrechung;
 }
 
 } // namespace qxr::werkzeug

@@ -24,12 +24,15 @@ public:
 std::unique_ptr<Schleife> neueSchleife();
 // The terminal's platform (ports, their devices, the system's version).
 std::unique_ptr<Plattform> neuePlattform();
+// Readies the console for the program's UTF-8 (on Windows its code page,
+// set back at the end). Called first.
+void konsoleEinrichten();
 // Standard error goes to a terminal (a progress bar), not to a file.
 bool fehlerausgabeIstTerminal();
 
-// From now on an interrupt (Ctrl+C, SIGINT or SIGTERM) is only noted, so
-// that a running recording can end as the terminal ends it; a second one
-// ends the program at once.
+// From now on an interrupt (Ctrl+C, SIGINT or SIGTERM; on Windows Ctrl+C
+// or Ctrl+Break) is only noted, so that a running recording can end as the
+// terminal ends it; a second one ends the program at once.
 void unterbrechungAbfangen();
 bool unterbrochen();
 

@@ -41,7 +41,9 @@ public:
     }
     void close() override { innen_.close(); }
     int descriptor() const override { return innen_.descriptor(); }
+    void* empfangsEreignis() override { return innen_.empfangsEreignis(); }
     bool verloren() const override { return innen_.verloren(); }
+    OpenFailure lastOpenFailure() const override { return innen_.lastOpenFailure(); }
 
 private:
     SerialPort& innen_;

@@ -6,6 +6,7 @@
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    qxr::werkzeug::konsoleEinrichten();
     std::vector<std::string> argumente(argv + 1, argv + argc);
     qxr::werkzeug::Ausgabe ausgabe{std::cout, std::cerr, qxr::werkzeug::fehlerausgabeIstTerminal()};
     const int ende = qxr::werkzeug::Ausfuehren(argumente, ausgabe);

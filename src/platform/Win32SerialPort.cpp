@@ -99,6 +99,43 @@ bool Win32SerialPort::geraetWeg(unsigned long fehler)
     }
 }
 
+OpenFailure Win32SerialPort::oeffnungsfehler(unsigned long fehler, bool ohneZugriffOffen)
+{
+    using R = OpenFailure::Reason;
+    switch (fehler) {
+    case ERROR_ACCESS_DENIED:
+        // What a driver answers a second open of its port with; no
+        // program is named (the system does not tell who holds it), nor a
+        // group (rights come from the device's security settings).
+        return {ohneZugriffOffen ? R::NoPermission : R::InUse, {}};
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return {R::NoPermission, {}};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+        return {R::InUse, {}};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_NOT_READY:
+        return {R::Gone, {}};
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return {R::Unknown, "kein Ger\xE4tename"};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+        return {R::Unknown, "zu wenig Speicher"};
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+        return {R::Unknown, "Ein-/Ausgabefehler"};
+    default:
+        return {R::Unknown, "Systemfehler " + std::to_string(fehler)};
+    }
+}
+
 bool Win32SerialPort::isOpen() const
 {
     return handle_ != INVALID_HANDLE_VALUE;
@@ -113,12 +150,28 @@ void Win32SerialPort::fehlerMerken(unsigned long fehler)
 bool Win32SerialPort::open(const std::string& geraet)
 {
     close();
-    if (geraet.empty())
+    if (geraet.empty()) {
+        letzterFehler_ = {OpenFailure::Reason::Gone, {}};
         return false;
+    }
     HANDLE port = ::CreateFileA(geraet.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OVERLAPPED, nullptr);
-    if (port == INVALID_HANDLE_VALUE)
+    if (port == INVALID_HANDLE_VALUE) {
+        const DWORD fehler = ::GetLastError();
+        bool ohneZugriffOffen = false;
+        if (fehler == ERROR_ACCESS_DENIED) {
+            // A port held by another program refuses every open; one the
+            // user may not use still opens without access (for its
+            // attributes), which reads and writes nothing.
+            HANDLE nachsehen = ::CreateFileA(geraet.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr);
+            ohneZugriffOffen = nachsehen != INVALID_HANDLE_VALUE;
+            if (ohneZugriffOffen)
+                ::CloseHandle(nachsehen);
+        }
+        letzterFehler_ = oeffnungsfehler(fehler, ohneZugriffOffen);
         return false;
+    }
 
     // Manual-reset, not signalled, unnamed; one per record, for this open.
     for (OVERLAPPED* o : {&v_->schreiben, &v_->lesen, &v_->warten}) {
@@ -130,6 +183,7 @@ bool Win32SerialPort::open(const std::string& geraet)
             if (o->hEvent)
                 ::CloseHandle(o->hEvent);
         ::CloseHandle(port);
+        letzterFehler_ = oeffnungsfehler(ERROR_NO_SYSTEM_RESOURCES, false);
         return false;
     }
     handle_ = port;
@@ -138,6 +192,7 @@ bool Win32SerialPort::open(const std::string& geraet)
     wacheLaeuft_ = false;
     vorgriff_ = false;
     wache_ = Wache::Ereignis;
+    letzterFehler_ = {OpenFailure::Reason::None, {}};
 
     // What another program left in the queues is not the inverter's answer.
     ::PurgeComm(port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);

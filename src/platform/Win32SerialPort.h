@@ -31,6 +31,7 @@ public:
 
     void* empfangsEreignis() override;
     bool verloren() const override { return verloren_; }
+    OpenFailure lastOpenFailure() const override { return letzterFehler_; }
 
     // The system's handle of the open port, for a look at its settings.
     void* handle() const { return handle_; }
@@ -39,6 +40,10 @@ public:
     static std::string geraetename(unsigned n);
     // Whether a system error code means the device has gone.
     static bool geraetWeg(unsigned long fehler);
+    // Why an open failed with the system error code fehler. Access denied
+    // means another program holds the port, unless the device opens
+    // without access (ohneZugriffOffen): then the user lacks the right.
+    static OpenFailure oeffnungsfehler(unsigned long fehler, bool ohneZugriffOffen);
 
 private:
     // The OVERLAPPED records, their events and the bytes of the running
@@ -70,6 +75,7 @@ private:
     bool wacheLaeuft_ = false;
     bool vorgriff_ = false; // the watch's read holds a byte
     bool verloren_ = false;
+    OpenFailure letzterFehler_{OpenFailure::Reason::None, {}};
 };
 
 } // namespace qxr

@@ -1,6 +1,7 @@
 // The Win32 serial layer on its own against qxr-sim, whose pseudo-terminal
 // Wine shows as a COM port: bytes both ways, the arrival event,
-// reads bounded by the caller's room, the queues emptied on close.
+// reads bounded by the caller's room, the queues emptied on close, a
+// held port refused.
 #include "e2e/Win32Sim.h"
 #include "link/Portzugriff.h"
 #include "platform/PollLoop.h"
@@ -236,6 +237,27 @@ TEST_F(E2eWin32Port, ThePollLoopRunsTheReceiverWhenBytesArrive)
     EXPECT_LE(meldungen - vorher, 3);
     EXPECT_TRUE(loop.watching());
     loop.aus();
+}
+
+// Wine lets any number of handles open one COM port (it shares the Unix
+// device); Windows' serial drivers refuse the second.
+bool unterWine()
+{
+    return ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST_F(E2eWin32Port, ASecondOpenOfTheHeldPortSaysItIsInUse)
+{
+    EXPECT_EQ(port.lastOpenFailure().reason, OpenFailure::Reason::None);
+    if (unterWine())
+        GTEST_SKIP() << "Wine holds no COM port exclusively";
+    Win32SerialPort zweiter;
+    EXPECT_FALSE(zweiter.open(geraet));
+    EXPECT_EQ(zweiter.lastOpenFailure().reason, OpenFailure::Reason::InUse);
+    // Released, it opens, and the failure is forgotten.
+    port.close();
+    ASSERT_TRUE(zweiter.open(geraet));
+    EXPECT_EQ(zweiter.lastOpenFailure().reason, OpenFailure::Reason::None);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A pulled adapter on Windows: qxr-sim hangs up after its first answer
 // (scripts/test-windows starts it with --hangup-after 1 and names its port
-// in QXR_SIM_AUFLEGEN_COM). The terminal logs one line and its loop does
-// not spin on the dead port.
+// in QXR_SIM_AUFLEGEN_COM). The terminal logs one line, tells the user
+// once, goes "OFFLINE", and its loop does not spin on the dead port.
 #include "e2e/E2e.h"
 
 #include <algorithm>
@@ -22,16 +22,19 @@ TEST(E2eWin32Verlust, APulledAdapterEndsInOneLineAndNoSpinning)
     // The connection check starts; the device answers once and hangs up.
     ASSERT_TRUE(e.starten(com));
     const std::string verloren = std::string(com) + " Verbindung verloren";
-    ASSERT_TRUE(e.laufenBis([&] { return e.imProtokoll(verloren); }, 5000));
+    const std::string meldung = "Fehler: Verbindung zu " + std::string(com) + " verloren";
+    ASSERT_TRUE(e.laufenBis([&] { return e.meldungen.letzteMeldung() == meldung; }, 5000));
     EXPECT_FALSE(e.loop.watching()) << "a dead port is not watched";
+    EXPECT_EQ(t.ComboBoxPort.Text(), "OFFLINE");
+    EXPECT_FALSE(t.Port.PortOffen);
 
-    // Requests go on failing; the receive loop ticks on. Nothing more is
-    // logged about the line.
-    t.MenuItem_ParRxAlClick();
+    // The receive loop ticks on; nothing more is logged about the line,
+    // and no later message replaces the one the user got.
     e.loop.runFor(1500);
     EXPECT_EQ(std::count(e.protokoll().begin(), e.protokoll().end(), verloren), 1);
+    EXPECT_EQ(e.meldungen.letzteMeldung(), meldung);
+    EXPECT_FALSE(e.imProtokoll("Keine Antwort vom Umrichter"));
     EXPECT_FALSE(e.loop.watching());
-    EXPECT_TRUE(t.Port.PortOffen) << "the port stays chosen until the user chooses another";
 }
 
 } // namespace

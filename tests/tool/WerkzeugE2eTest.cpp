@@ -4,8 +4,10 @@
 #include "Werkzeuglauf.h"
 #include "conversion/Zeichensatz.h"
 #include "e2e/E2e.h"
+#include "platform/PosixSerialPort.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #ifdef QXR_TOOL_PLOT
 #include <QGuiApplication>
@@ -667,6 +669,19 @@ TEST_F(Geraet, EinGeraetepfadGehtWieEinComName)
     const Lauf lauf = werkzeug({"-q", "--port", sim->geraet(), "identify"}, {}, kDaten);
     EXPECT_EQ(lauf.ende, 0) << lauf.fehler;
     EXPECT_EQ(lauf.aus, dateiInhalt(kDaten / "identify.txt"));
+}
+
+TEST_F(Geraet, EinBelegterPortNenntDasProgrammDasIhnHaelt)
+{
+    PosixSerialPort halter;
+    ASSERT_TRUE(halter.open(sim->geraet()));
+    const Lauf lauf = tool({"--port", "COM9", "identify"});
+    EXPECT_EQ(lauf.ende, 1);
+    EXPECT_NE(lauf.fehler.find("Fehler: COM9 wird von einem anderen Programm benutzt: "), std::string::npos)
+        << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find("(PID " + std::to_string(::getpid()) + ")."), std::string::npos)
+        << lauf.fehler;
+    EXPECT_EQ(lauf.aus, "");
 }
 
 TEST(WerkzeugE2eStumm, EinStummesGeraetGibtDieMeldungDesTerminals)
