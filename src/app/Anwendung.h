@@ -38,6 +38,7 @@ private:
     std::unique_ptr<TForm2> form2_;
     std::vector<std::unique_ptr<QDialog>> nebenfenster_;
     std::unique_ptr<QtDialoge> dialoge_;
+    std::unique_ptr<QtRueckfrage> rueckfrage_;
     std::unique_ptr<Aufzeichnungsdialoge> aufzeichnungsdialoge_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;

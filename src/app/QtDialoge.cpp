@@ -70,6 +70,20 @@ bool ersetzenFragen(QWidget* eltern, const QString& titel, const QString& datei)
     return frage.exec() == QMessageBox::Yes;
 }
 
+bool QtRueckfrage::JaNeinFragen(std::string_view titel, std::string_view frage)
+{
+    QMessageBox box(QMessageBox::Warning, text(titel), text(frage), QMessageBox::Yes | QMessageBox::No, eltern_);
+    box.setObjectName(QStringLiteral("Rueckfrage"));
+    box.setAccessibleDescription(QStringLiteral("Rueckfrage"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Button_Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    box.button(QMessageBox::No)->setObjectName(QStringLiteral("Button_Nein"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::filesystem::path> QtDialoge::DateiOeffnen(std::string_view titel, std::string_view filter,
                                                              std::string_view vorschlag,
                                                              std::string_view endung)

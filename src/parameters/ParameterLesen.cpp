@@ -78,6 +78,7 @@ void ParameterLesen::antwortNehmen(int n)
     } else {
         v.SatzSoll = 0;
         t_.Parameter.ParameterChangedOff();
+        t_.Parameter.UebernahmeGeraeteTyp.clear(); // the grid holds the inverter's own set
         t_.Meldung("Info", "Parametersatz geladen");
     }
 }
