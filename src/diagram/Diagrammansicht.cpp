@@ -368,8 +368,8 @@ void Diagrammansicht::AufFlaecheUebertragen(Plotflaeche& ziel) const
         z.SetLayerLevel(l, e.Level);
         z.SetLayerFactor(l, e.BaseFactor);
         z.SetLayerScale(l, e.Scale, e.ScaleIndex);
+        z.SetLayerSource(l, e.Source); // sets the visibility too
         z.SetLayerVisible(l, e.Visible);
-        z.SetLayerSource(l, e.Source);
         for (std::int32_t k = 1; k <= q.Count(l); ++k)
             z.AddValue(q.Sample(l, k), l);
     }
