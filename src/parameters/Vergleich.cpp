@@ -30,7 +30,8 @@ std::string ohneBlanks(std::string_view text)
 bool gleichOhneGross(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -121,9 +122,9 @@ void Parametersatz::MenuItem_UnterschiedeMarkierenClick()
     }
     const std::vector<Parameterunterschied> liste = UnterschiedeMarkieren();
     t_.TabControl1ChangeAuto(kSeiteParameter);
-    const std::string ueberschrift =
-        liste.empty() ? std::string("Keine Unterschiede")
-                      : std::to_string(liste.size()) + " Parameter unterschiedlich";
+    const std::string ueberschrift = liste.empty()
+                                         ? std::string("Keine Unterschiede")
+                                         : std::to_string(liste.size()) + " Parameter unterschiedlich";
     t_.Protokoll.Add(ueberschrift);
     if (Unterschiedsfenster* f = t_.unterschiedsfenster())
         f->UnterschiedeZeigen(ueberschrift, liste);

@@ -19,7 +19,6 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -135,7 +134,8 @@ TEST_F(Zusatz, TheDifferencesAreMarkedAndListedInTheirWindow)
     satzGelesen();
     datei("QXR-40",
           {"   P_0             : P_____0 =       0", "   P_1             : P_____1 =     150  //  differs",
-           "   P_2             : P_____2 =     120", " * P_3             : P_____3 =       3  // marked, equal",
+           "   P_2             : P_____2 =     120",
+           " * P_3             : P_____3 =       3  // marked, equal",
            "   P_4             : P_____4 =      44"});
     kern().Parameter.StringGrid_Par.SetCells(par::kWert, 3, "1,2"); // 120 in another notation
     aktion("MenuItem_UnterschiedeMarkieren")->trigger();
@@ -162,7 +162,8 @@ TEST_F(Zusatz, TheDifferencesAreMarkedAndListedInTheirWindow)
     EXPECT_EQ(liste->item(1, 0)->text(), "4");
     EXPECT_EQ(liste->horizontalHeaderItem(2)->text(), "Wert im Umrichter");
     EXPECT_EQ(liste->horizontalHeaderItem(3)->text(), "Wert in der Datei");
-    for (const char* name : {"Label_Unterschiede", "StringGrid_Unterschiede", "Button_UnterschiedeSchliessen"})
+    for (const char* name :
+         {"Label_Unterschiede", "StringGrid_Unterschiede", "Button_UnterschiedeSchliessen"})
         EXPECT_EQ(kind<QWidget>(fenster, name)->accessibleDescription(), QString::fromLatin1(name));
     EXPECT_EQ(fenster->accessibleDescription(), "FormUnterschiede");
 
@@ -255,9 +256,10 @@ TEST_F(Zusatz, TheCursorReadsTheRecordUnderTheMouseAndMovesWithTheKeys)
     QTest::mouseMove(plot, QPoint(x, 150));
     ASSERT_TRUE(ablesung->isVisible());
     EXPECT_EQ(linie->x(), x);
-    EXPECT_EQ(ablesung->text(), "Satz 100\nt = 1,98 s\nU_Netz: 399 V\nU_ZK: 536 V\nU_Mot: 189 V\nI_Mot: 10,4 A\n"
-                                "v_Ref: 0,704 m/s\nv_Ist: 0,672 m/s\nv2: 1\nv1: 0\nv0: 0\nRichtung Auf: 1\n"
-                                "Richtung Ab: 0\nFreigabe: 1\nSchuetz-Cntrl: 1\nSchuetz: 1\nBremse: 1\nOK: 1");
+    EXPECT_EQ(ablesung->text(),
+              "Satz 100\nt = 1,98 s\nU_Netz: 399 V\nU_ZK: 536 V\nU_Mot: 189 V\nI_Mot: 10,4 A\n"
+              "v_Ref: 0,704 m/s\nv_Ist: 0,672 m/s\nv2: 1\nv1: 0\nv0: 0\nRichtung Auf: 1\n"
+              "Richtung Ab: 0\nFreigabe: 1\nSchuetz-Cntrl: 1\nSchuetz: 1\nBremse: 1\nOK: 1");
 
     plot->setFocus();
     QTest::keyClick(plot, Qt::Key_Right);
@@ -328,7 +330,8 @@ TEST_F(Zusatz, ThePictureIsTheToolsPictureAtTheChosenSize)
     ASSERT_EQ(bild.size(), QSize(320, 200));
     ASSERT_EQ(golden.size(), bild.size());
     int unterschiede = 0;
-    const QImage a = bild.convertToFormat(QImage::Format_RGB32), g = golden.convertToFormat(QImage::Format_RGB32);
+    const QImage a = bild.convertToFormat(QImage::Format_RGB32),
+                 g = golden.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             unterschiede += a.pixel(x, y) != g.pixel(x, y);

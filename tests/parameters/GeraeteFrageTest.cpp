@@ -73,9 +73,10 @@ TEST_F(GeraeteFrage, AnotherTypeAsksAndNeinSendsNothing)
     u.t().MenuItem_TxDtMarkClick();
 
     ASSERT_EQ(u.rueckfrage.fragen.size(), 1u);
-    EXPECT_EQ(u.rueckfrage.fragen[0], "Anderer Geraetetyp: Die uebernommenen Parameter stammen aus einer Datei eines "
-                                      "anderen Geraetetyps.\nGeraetetyp der Datei: QXR-25\nGeraetetyp des "
-                                      "Umrichters: QXR-40\nTrotzdem senden?");
+    EXPECT_EQ(u.rueckfrage.fragen[0],
+              "Anderer Geraetetyp: Die uebernommenen Parameter stammen aus einer Datei eines "
+              "anderen Geraetetyps.\nGeraetetyp der Datei: QXR-25\nGeraetetyp des "
+              "Umrichters: QXR-40\nTrotzdem senden?");
     EXPECT_TRUE(u.port.abholen().empty());
     EXPECT_EQ(u.protokoll().back(), "Senden abgebrochen: Parameter eines anderen Geraetetyps");
     EXPECT_EQ(g().Cells(par::kMarke, 6), "1"); // still to be sent
@@ -105,8 +106,8 @@ TEST_F(GeraeteFrage, NoQuestionWhenTheTypesAgreeOrEitherIsUnknown)
         std::string geraet;
         std::string datei;
     };
-    for (const Fall& f : {Fall{"same type", "QXR-40  xyz", "QXR-40  "}, Fall{"no identification", "", "QXR-25"},
-                          Fall{"no device section", "QXR-40", ""}}) {
+    for (const Fall& f : {Fall{"same type", "QXR-40  xyz", "QXR-40  "},
+                          Fall{"no identification", "", "QXR-25"}, Fall{"no device section", "QXR-40", ""}}) {
         SCOPED_TRACE(f.name);
         u.t().Parameter.UebernahmeGeraeteTyp.clear();
         geraet(f.geraet);

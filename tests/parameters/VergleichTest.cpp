@@ -17,8 +17,8 @@ using Zeilen = std::vector<std::string>;
 std::string dateiZeile(int n, int wert, const std::string& atr = "0x8102")
 {
     char zeile[128];
-    std::snprintf(zeile, sizeof zeile, "   Parameter       : P%s%d =%8d  kW      Atr=%s", n < 10 ? "_____" : "____",
-                  n, wert, atr.c_str());
+    std::snprintf(zeile, sizeof zeile, "   Parameter       : P%s%d =%8d  kW      Atr=%s",
+                  n < 10 ? "_____" : "____", n, wert, atr.c_str());
     return zeile;
 }
 

@@ -44,8 +44,8 @@ FormUnterschiede::FormUnterschiede(QWidget* parent) : QDialog(parent)
     liste_ = new QTableWidget(0, kSpalten, this);
     liste_->setObjectName(QStringLiteral("StringGrid_Unterschiede"));
     liste_->setHorizontalHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Bezeichnung"),
-                                       QStringLiteral("Wert im Umrichter"), QStringLiteral("Wert in der Datei"),
-                                       QStringLiteral("Einheit")});
+                                       QStringLiteral("Wert im Umrichter"),
+                                       QStringLiteral("Wert in der Datei"), QStringLiteral("Einheit")});
     liste_->setFont(festbreit(kSchrift));
     liste_->verticalHeader()->hide();
     liste_->setEditTriggers(QAbstractItemView::NoEditTriggers);
