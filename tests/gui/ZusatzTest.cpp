@@ -2,6 +2,7 @@
 // to a parameter file, the question before sending a set of another device
 // type, the cursor on the diagram and the two exports of a trip.
 #include "app/Anwendung.h"
+#include "diagram/render/Plotbild.h"
 #include "diagram/ui/Plotpanel.h"
 #include "gui/Bediener.h"
 #include "parameters/ParameterHilfen.h"
@@ -339,6 +340,21 @@ TEST_F(Zusatz, ThePictureIsTheToolsPictureAtTheChosenSize)
     EXPECT_LE(unterschiede, 64);
     // The page itself is left as it was.
     EXPECT_EQ(plot->Model().XMax(), (plot->width() - plot->Model().HorzMargins()) * 20);
+
+    // SVG by the name's extension, at the page's size as proposed.
+    b.dann<QFileDialog>(tippen("diagramm.svg"));
+    b.dann<QDialog>([&](QDialog* d) { kind<QPushButton>(d, "Button_BildOK")->click(); });
+    aktion("MenuItem_DiagrammBildSpeichern")->trigger();
+    EXPECT_TRUE(b.fertig());
+    if (render::SvgVerfuegbar()) {
+        const std::string svg = lesen(ordner / "diagramm.svg");
+        EXPECT_NE(svg.find("<svg "), std::string::npos);
+        EXPECT_NE(
+            svg.find("viewBox=\"0 0 " + std::to_string(plot->width()) + " " + std::to_string(plot->height())),
+            std::string::npos);
+    } else {
+        EXPECT_FALSE(fs::exists(ordner / "diagramm.svg"));
+    }
 }
 
 } // namespace
