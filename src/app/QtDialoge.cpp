@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace qxr::ui {
 namespace {
 
@@ -75,10 +77,13 @@ bool QtRueckfrage::JaNeinFragen(std::string_view titel, std::string_view frage)
     QMessageBox box(QMessageBox::Warning, text(titel), text(frage), QMessageBox::Yes | QMessageBox::No, eltern_);
     box.setObjectName(QStringLiteral("Rueckfrage"));
     box.setAccessibleDescription(QStringLiteral("Rueckfrage"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
-    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("Button_Ja"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
-    box.button(QMessageBox::No)->setObjectName(QStringLiteral("Button_Nein"));
+    for (auto [knopf, beschriftung, name] : {std::tuple{QMessageBox::Yes, "Ja", "Button_Ja"},
+                                             std::tuple{QMessageBox::No, "Nein", "Button_Nein"}}) {
+        QAbstractButton* b = box.button(knopf);
+        b->setText(QString::fromLatin1(beschriftung));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleDescription(QString::fromLatin1(name));
+    }
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -215,6 +215,8 @@ TEST_F(Geraetetyp, AnotherTypeIsAskedAndNeinSendsNothing)
         EXPECT_EQ(box->objectName(), "Rueckfrage");
         EXPECT_EQ(box->defaultButton()->text(), "Nein");
         EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "Ja");
+        EXPECT_EQ(box->button(QMessageBox::Yes)->accessibleDescription(), "Button_Ja");
+        EXPECT_EQ(box->accessibleDescription(), "Rueckfrage");
         QTest::keyClick(box, Qt::Key_Return); // the default
     });
     b.start();
