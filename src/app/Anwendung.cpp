@@ -2,10 +2,13 @@
 
 #include "app/Komponentennamen.h"
 #include "device/ui/TForm4.h"
+#include "diagram/ui/FormBildgroesse.h"
+#include "diagram/ui/Plotpanel.h"
 #include "diagram/ui/TForm6.h"
 #include "measurement/ui/TForm10.h"
 #include "measurement/ui/TForm3.h"
 #include "measurement/ui/TForm8.h"
+#include "parameters/ui/FormUnterschiede.h"
 #include "platform/Systemplattform.h"
 
 #include <QApplication>
@@ -54,6 +57,9 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     aufzeichnungsdialoge_ = std::make_unique<QtAufzeichnungsdialoge>(*form8, *form10);
     nebenfenster_.push_back(std::move(form10));
     nebenfenster_.push_back(std::move(form8));
+    auto unterschiede = std::make_unique<FormUnterschiede>(form1_.get());
+    Unterschiedsfenster* unterschiedsfenster = unterschiede.get();
+    nebenfenster_.push_back(std::move(unterschiede));
 
     dialoge_ = std::make_unique<QtDialoge>(form1_.get());
     umgebung_ = std::make_unique<Umgebung>(
@@ -64,7 +70,16 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     umgebung_->diagrammkonfiguration = diagrammkonfiguration;
     schreiber_ = std::make_unique<Hintergrundschreiber>();
     umgebung_->dateischreiber = schreiber_.get();
+    umgebung_->unterschiedsfenster = unterschiedsfenster;
+    rueckfrage_ = std::make_unique<QtRueckfrage>(form1_.get());
+    umgebung_->rueckfrage = rueckfrage_.get();
     kern_ = std::make_unique<Terminal>(*umgebung_);
+    // The picture needs the page's panel and the core's diagram.
+    if (auto* plot = form1_->findChild<TPlotPanel*>(QStringLiteral("Diagramm"))) {
+        auto bild = std::make_unique<FormBildgroesse>(*plot, kern_->Diagramm, form1_.get());
+        umgebung_->diagrammbild = bild.get();
+        nebenfenster_.push_back(std::move(bild));
+    }
     form3Ref.Binden(kern_->EreignisDekodiert);
     form1_->FormCreate(*kern_);
     komponentennamenVeroeffentlichen(form2_.get());

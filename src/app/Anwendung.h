@@ -41,6 +41,7 @@ private:
     std::unique_ptr<TForm2> form2_;
     std::vector<std::unique_ptr<QDialog>> nebenfenster_;
     std::unique_ptr<QtDialoge> dialoge_;
+    std::unique_ptr<QtRueckfrage> rueckfrage_;
     std::unique_ptr<Aufzeichnungsdialoge> aufzeichnungsdialoge_;
     // Automatic trip files go to the disk on a thread of their own.
     std::unique_ptr<Hintergrundschreiber> schreiber_;

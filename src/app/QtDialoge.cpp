@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace qxr::ui {
 namespace {
 
@@ -68,6 +70,23 @@ bool ersetzenFragen(QWidget* eltern, const QString& titel, const QString& datei)
     frage.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
     frage.setDefaultButton(QMessageBox::No);
     return frage.exec() == QMessageBox::Yes;
+}
+
+bool QtRueckfrage::JaNeinFragen(std::string_view titel, std::string_view frage)
+{
+    QMessageBox box(QMessageBox::Warning, text(titel), text(frage), QMessageBox::Yes | QMessageBox::No, eltern_);
+    box.setObjectName(QStringLiteral("Rueckfrage"));
+    box.setAccessibleDescription(QStringLiteral("Rueckfrage"));
+    for (auto [knopf, beschriftung, name] : {std::tuple{QMessageBox::Yes, "Ja", "Button_Ja"},
+                                             std::tuple{QMessageBox::No, "Nein", "Button_Nein"}}) {
+        QAbstractButton* b = box.button(knopf);
+        b->setText(QString::fromLatin1(beschriftung));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleDescription(QString::fromLatin1(name));
+    }
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<std::filesystem::path> QtDialoge::DateiOeffnen(std::string_view titel, std::string_view filter,

@@ -28,6 +28,17 @@ private:
     QWidget* eltern_;
 };
 
+// The question before a risky step: a message box with "Ja" and "Nein",
+// "Nein" the default (Enter and Escape both decline).
+class QtRueckfrage : public Rueckfrage {
+public:
+    explicit QtRueckfrage(QWidget* eltern) : eltern_(eltern) {}
+    bool JaNeinFragen(std::string_view titel, std::string_view text) override;
+
+private:
+    QWidget* eltern_;
+};
+
 // The window's filter "text|pattern; pattern|text|pattern" as Qt's name
 // filters "text (pattern pattern)"; "*.*" stands for every file, also those
 // without an extension.

@@ -38,6 +38,9 @@ const std::vector<MenueEintrag>& menueTabelle()
          &T::MenuItem_TxDtMarkClick},
         {"Parameter", "MenuItem_ParSichern", "Parameter in Datei schreiben", "Ctrl+S", true,
          &T::MenuItem_ParSichernClick},
+        // Added to the items the technicians know, behind a separator.
+        {"Parameter", "MenuItem_UnterschiedeMarkieren", "Unterschiede zur Datei markieren", "", true,
+         &T::MenuItem_UnterschiedeMarkierenClick},
 
         {"Messwerte", "MenuItem_MessdatenRd", "Messdaten abfragen", "", false, &T::MenuItem_MessdatenRdClick},
         {"Messwerte", "MenuItem_MessdatenAufzeichnen", "Messdaten aufzeichnen", "F8", false,
@@ -54,6 +57,10 @@ const std::vector<MenueEintrag>& menueTabelle()
         {"Messwerte", "MenuItem_MesswerteLaden", "Messwerte aus Datei laden", "", true, &T::MenuItem_MesswerteLadenClick},
         {"Messwerte", "MenuItem_MesswerteSpeichern", "Messwerte in Datei speichern", "", false,
          &T::MenuItem_MesswerteSpeichernClick},
+        {"Messwerte", "MenuItem_DiagrammBildSpeichern", "Diagramm als Bild speichern", "", true,
+         &T::MenuItem_DiagrammBildSpeichernClick},
+        {"Messwerte", "MenuItem_MesswerteCsvSpeichern", "Messwerte als CSV speichern", "", false,
+         &T::MenuItem_MesswerteCsvSpeichernClick},
 
         {"Ereignislog", "MenuItem_EreignlogStatus", "Status", "", false, &T::MenuItem_EreignlogStatusClick},
         {"Ereignislog", "MenuItem_EreignlogEintraege", "Eintraege auslesen", "", false,

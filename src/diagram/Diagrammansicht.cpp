@@ -2,10 +2,12 @@
 
 #include "diagram/Diagrammtabellen.h"
 #include "diagram/Plotflaeche.h"
+#include "dictionary/CodeTexte.h"
 #include "terminal/Terminal.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace qxr {
@@ -28,6 +30,19 @@ bool bitGesetzt(std::uint16_t wort, int bit)
 {
     return (wort >> bit) & 1u;
 }
+
+std::string getrimmt(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+constexpr std::string_view kBildTitel = "Diagramm als Bild speichern";
+constexpr std::string_view kBildFilter = "png|*.png|svg|*.svg|(alle)|*.*";
+constexpr std::string_view kBildEndung = ".png";
 
 std::string ohneNummer(std::string_view eintrag)
 {
@@ -300,6 +315,164 @@ void Diagrammansicht::MenuItem_MessdatenKonfClick()
         m.SetLayerColor(l, wahl->farbig ? DiaFarben[static_cast<size_t>(l)] : kSchwarz);
     m.SetBackColor(wahl->farbig ? kSchwarz : kWeiss);
     plot_->Paint();
+}
+
+void Diagrammansicht::MenuItem_DiagrammBildSpeichernClick()
+{
+    Diagrammbild* bild = t_.diagrammbild();
+    if (!plot_ || !bild)
+        return;
+    if (t_.Aufzeichnung.MesswertAnzahl <= 0) {
+        t_.Meldung("Info", "Keine Messwerte vorhanden");
+        return;
+    }
+    const auto pfad = t_.dateidialoge().DateiSpeichern(kBildTitel, kBildFilter, t_.Dateien.ExportVorschlag(), kBildEndung);
+    if (!pfad)
+        return;
+    const auto groesse = bild->GroesseWaehlen();
+    if (!groesse)
+        return;
+    const DateiGeschrieben d = bild->BildSpeichern(*pfad, *groesse);
+    if (!d.ok)
+        t_.Meldung("Fehler", "Konnte Datei nicht schreiben: " + d.grund);
+}
+
+void Diagrammansicht::AufFlaecheUebertragen(Plotflaeche& ziel) const
+{
+    if (!plot_)
+        return;
+    const PlotModel& q = plot_->Modell();
+    PlotModel& z = ziel.Modell();
+    ziel.SetLock(true);
+    z.ClearData();
+    z.SetMargin(q.Margin());
+    z.SetColor(q.Color());
+    z.SetBackColor(q.BackColor());
+    z.SetGridColor(q.GridColor());
+    z.SetPlotMode(q.PlotMode());
+    z.SetTitle(q.Title());
+    z.SetXLabel(q.XLabel());
+    z.SetYLabel(q.YLabel());
+    z.SetXScaleLog(q.XScaleLog());
+    z.SetYScaleLog(q.YScaleLog());
+    z.SetXMarks(q.XMarks());
+    z.SetYMarks(q.YMarks());
+    z.SetXMin(q.XMin());
+    z.SetYMax(q.YMax());
+    z.SetYMin(q.YMin());
+    z.SetYInterval(q.YInterval());
+    for (int l = 0; l < kDiagrammEbenen; ++l) {
+        const TPlotLayer& e = q.Layer(l);
+        z.SetLayer(l, e.Mode, e.Width, e.Color);
+        z.SetLayerName(l, e.Name);
+        z.SetLayerLevel(l, e.Level);
+        z.SetLayerFactor(l, e.BaseFactor);
+        z.SetLayerScale(l, e.Scale, e.ScaleIndex);
+        z.SetLayerSource(l, e.Source); // sets the visibility too
+        z.SetLayerVisible(l, e.Visible);
+        for (std::int32_t k = 1; k <= q.Count(l); ++k)
+            z.AddValue(q.Sample(l, k), l);
+    }
+    z.SetXDouble(q.GetXDouble());
+    z.SetXOffset(q.GetXOffset());
+    // The margins of this surface are known once it is laid out.
+    ziel.Paint();
+    const std::int32_t breite = std::max(1, ziel.Breite() - z.HorzMargins());
+    z.SetXMax(breite * (ToggleBox_DiaX2 ? kMsJePixelX2 : kMsJePixel));
+    z.SetXInterval(z.XMax());
+    ziel.SetLock(false);
+    ziel.Paint();
+}
+
+std::int32_t Diagrammansicht::SatzBeiPixel(std::int32_t a) const
+{
+    if (!plot_ || a < 0)
+        return 0;
+    const std::int32_t satz = a / pixelJeSatz() + plot_->Modell().GetXOffset();
+    const int anzahl = std::min<int>(t_.Aufzeichnung.MesswertAnzahl,
+                                     static_cast<int>(t_.Aufzeichnung.MesswertPuffer.size()) - 1);
+    return satz >= 1 && satz <= anzahl ? satz : 0;
+}
+
+std::int32_t Diagrammansicht::PixelVonSatz(std::int32_t satz) const
+{
+    if (!plot_)
+        return -1;
+    return (satz - plot_->Modell().GetXOffset()) * pixelJeSatz();
+}
+
+std::int32_t Diagrammansicht::CursorSchritt(std::int32_t satz, int schritt)
+{
+    const int anzahl = std::min<int>(t_.Aufzeichnung.MesswertAnzahl,
+                                     static_cast<int>(t_.Aufzeichnung.MesswertPuffer.size()) - 1);
+    if (!plot_ || anzahl < 1)
+        return 0;
+    const std::int32_t offset = plot_->Modell().GetXOffset();
+    const std::int32_t neu = satz < 1 ? std::clamp(offset + 1, 1, anzahl) : std::clamp(satz + schritt, 1, anzahl);
+    // Records from offset + 1 to the right edge of the plot area are in sight.
+    const std::int32_t sichtbar = std::max(1, ScrollBar_Diagramm.PageSize() / pixelJeSatz() - 1);
+    std::int32_t neuerOffset = offset;
+    if (neu <= offset)
+        neuerOffset = neu - 1;
+    else if (neu > offset + sichtbar)
+        neuerOffset = neu - sichtbar;
+    if (neuerOffset != offset) {
+        ScrollBar_Diagramm.SetPosition(neuerOffset * pixelJeSatz());
+        ScrollBar_DiagrammChange();
+        geaendert.melden();
+    }
+    return neu;
+}
+
+std::vector<std::string> Diagrammansicht::CursorAblesung(std::int32_t satz) const
+{
+    std::vector<std::string> zeilen;
+    const Fahrtaufzeichnung& a = t_.Aufzeichnung;
+    const int anzahl = std::min<int>(a.MesswertAnzahl, static_cast<int>(a.MesswertPuffer.size()) - 1);
+    if (!plot_ || satz < 1 || satz > anzahl)
+        return zeilen;
+    const PlotModel& m = plot_->Modell();
+    const MesswertSatz& w = a.MesswertPuffer[static_cast<size_t>(satz)];
+
+    zeilen.push_back("Satz " + std::to_string(satz));
+    char zeit[32];
+    std::snprintf(zeit, sizeof zeit, "t = %.2f s", (satz - 1) * kMsJePixel / 1000.0);
+    std::string zeitText = zeit;
+    std::replace(zeitText.begin(), zeitText.end(), '.', ',');
+    zeilen.push_back(zeitText);
+
+    auto name = [&m](int layer) { return getrimmt(std::string_view(m.Layer(layer).Name)); };
+    auto kurve = [&](int layer, int wort) {
+        std::string zeile = name(layer) + ": " + getrimmt(Messwert2Text(w[static_cast<size_t>(wort)], wort));
+        const std::string einheit = getrimmt(MesswertEinheit[static_cast<size_t>(wort)]);
+        if (!einheit.empty())
+            zeile += " " + einheit;
+        zeilen.push_back(std::move(zeile));
+    };
+    for (int l = 0; l < static_cast<int>(kKurvenWort.size()); ++l)
+        if (m.GetLayerVisible(l))
+            kurve(l, kKurvenWort[static_cast<size_t>(l)]);
+    for (int l : {ebene::Opt1, ebene::Opt2}) {
+        const int wort = m.GetLayerSource(l) - 1;
+        if (m.GetLayerVisible(l) && wort >= 0 && wort < kMesswertWorte)
+            kurve(l, wort);
+    }
+
+    auto bit = [&](int layer, BitQuelle q) {
+        zeilen.push_back(name(layer) + ": " + (bitGesetzt(w[static_cast<size_t>(q.Wort)], q.Bit) ? "1" : "0"));
+    };
+    for (int l : {ebene::Bit1, ebene::Bit2}) {
+        const int s = m.GetLayerSource(l);
+        if (!m.GetLayerVisible(l) || s < 0 || s >= kBitEintraege2)
+            continue;
+        const BitQuelle q{DiaBitWort[static_cast<size_t>(s)], DiaBitNummer[static_cast<size_t>(s)]};
+        if (q.Bit > 0)
+            bit(l, q);
+    }
+    for (int k = 0; k < static_cast<int>(kFesteBits.size()); ++k)
+        if (m.GetLayerVisible(ebene::ErsteFesteBit + k))
+            bit(ebene::ErsteFesteBit + k, kFesteBits[static_cast<size_t>(k)]);
+    return zeilen;
 }
 
 std::string Diagrammansicht::DiaKanalName(int index)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxr {
 
@@ -80,6 +81,29 @@ public:
     void DiagrammDblClick(std::int32_t a);
     // TForm6 "Diagramm-Konfiguration": colour scheme and digital signals.
     void MenuItem_MessdatenKonfClick();
+
+    // "Diagramm als Bild speichern": file name, size, then the picture.
+    void MenuItem_DiagrammBildSpeichernClick();
+    // Draws what the page's panel shows onto another surface of its own
+    // size: the same settings, samples and section of the trip, the time
+    // axis spanning that surface's plot area.
+    void AufFlaecheUebertragen(Plotflaeche& ziel) const;
+
+    // Cursor ------------------------------------------------------------------
+    // The record under pixel a right of the plot area's left edge; 0 when
+    // no record lies there (as for the double click).
+    std::int32_t SatzBeiPixel(std::int32_t a) const;
+    // The pixel (right of the plot area's left edge) where record satz is
+    // drawn; negative when it lies left of the view.
+    std::int32_t PixelVonSatz(std::int32_t satz) const;
+    // One record further (schritt +1) or back (-1) from satz, within the
+    // trip; the view scrolls so that the record stays in sight. 0 when the
+    // trip is empty.
+    std::int32_t CursorSchritt(std::int32_t satz, int schritt);
+    // What the cursor shows for record satz: "Satz 12", "t = 0,22 s", then
+    // one line per shown curve ("v_Ref: 1,23 m/s") and per shown digital
+    // signal ("Freigabe: 1"). Empty when satz holds no record.
+    std::vector<std::string> CursorAblesung(std::int32_t satz) const;
 
     // Layer names for a channel or bit item.
     static std::string DiaKanalName(int index);

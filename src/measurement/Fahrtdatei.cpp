@@ -3,6 +3,7 @@
 #include "conversion/Wandlung.h"
 #include "conversion/Zeichensatz.h"
 #include "dictionary/CodeTexte.h"
+#include "measurement/MesswertCsv.h"
 #include "platform/Datei.h"
 #include "platform/Dateischreiber.h"
 #include "terminal/Terminal.h"
@@ -146,6 +147,21 @@ void Fahrtdatei::MenuItem_MesswerteSpeichernClick()
     Messwerte2Memo();
     m.EndUpdate();
     t_.MemoTempSpeichern(*pfad);
+}
+
+void Fahrtdatei::MenuItem_MesswerteCsvSpeichernClick()
+{
+    if (t_.Aufzeichnung.MesswertAnzahl <= 0) {
+        t_.Meldung("Info", "Keine Messwerte vorhanden");
+        return;
+    }
+    const auto pfad =
+        t_.dateidialoge().DateiSpeichern(kCsvSpeichernTitel, kCsvDateiFilter, t_.Dateien.ExportVorschlag(), kCsvEndung);
+    if (!pfad)
+        return;
+    const DateiGeschrieben d = MesswerteCsvSpeichern(*pfad, t_.Aufzeichnung);
+    if (!d.ok)
+        t_.Meldung("Fehler", "Konnte Datei nicht schreiben: " + d.grund);
 }
 
 void Fahrtdatei::AutoDateiSchreiben(uint8_t fehlercode)

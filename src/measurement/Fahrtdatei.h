@@ -15,6 +15,8 @@ struct Zeitpunkt;
 
 inline constexpr std::string_view kFahrtSpeichernTitel = "Fahrtaufzeichnung sichern";
 inline constexpr std::string_view kFahrtLadenTitel = "Fahrtaufzeichnung laden";
+inline constexpr std::string_view kCsvSpeichernTitel = "Messwerte als CSV speichern";
+inline constexpr std::string_view kCsvDateiFilter = "csv|*.csv|(alle)|*.*";
 inline constexpr std::string_view kFahrtDateiFilter = "qxw|*.qxw|(alle)|*.*";
 inline constexpr std::string_view kFahrtDateiEndung = ".qxw";
 // Twice a file of a full buffer (31999 lines of 250 bytes).
@@ -38,6 +40,9 @@ public:
 
     void MenuItem_MesswerteSpeichernClick();
     void MenuItem_MesswerteLadenClick();
+    // "Messwerte als CSV speichern": the trip buffer as the table of
+    // MesswertCsv.h, the file qxr-tool's "trip csv" writes.
+    void MenuItem_MesswerteCsvSpeichernClick();
 
     // Appends one data line per buffer row to Memo_Temp.
     void Messwerte2Memo();

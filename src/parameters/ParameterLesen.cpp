@@ -100,6 +100,7 @@ void ParameterLesen::antwortNehmen(int n)
         return;
     }
     t_.Parameter.ParameterChangedOff();
+    t_.Parameter.UebernahmeGeraeteTyp.clear(); // the grid holds the inverter's own set
     t_.Meldung("Info", "Parametersatz geladen");
 }
 

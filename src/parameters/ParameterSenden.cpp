@@ -50,6 +50,30 @@ ParameterSenden::ParameterSenden(Terminal& terminal)
 {
 }
 
+std::string ParameterSenden::GeraeteFrage() const
+{
+    const std::string& datei = t_.Parameter.UebernahmeGeraeteTyp;
+    const std::string geraet = GeraeteTypAnzeige(t_.Geraetedaten);
+    if (datei.empty() || geraet.empty() || datei == geraet)
+        return {};
+    return "Die uebernommenen Parameter stammen aus einer Datei eines anderen Geraetetyps.\n"
+           "Geraetetyp der Datei: " + datei + "\nGeraetetyp des Umrichters: " + geraet + "\nTrotzdem senden?";
+}
+
+void ParameterSenden::MenuItem_SendenClick(char zeichen)
+{
+    // Without an open port ParameterSatzTx says so; there is nothing to ask.
+    if (t_.Port.PortOffen) {
+        const std::string frage = GeraeteFrage();
+        Rueckfrage* r = t_.rueckfrage();
+        if (!frage.empty() && r && !r->JaNeinFragen("Anderer Geraetetyp", frage)) {
+            t_.Protokoll.Add("Senden abgebrochen: Parameter eines anderen Geraetetyps");
+            return;
+        }
+    }
+    ParameterSatzTx(zeichen);
+}
+
 bool ParameterSenden::zuSenden(int zeile, uint16_t& wert) const
 {
     if (SendeModus != ' ' && t_.Parameter.StringGrid_Par.Cells(par::kMarke, zeile) != par::kMarkiert)

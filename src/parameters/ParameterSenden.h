@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qxr {
@@ -39,6 +40,12 @@ public:
     char SendeModus = ' ';
 
     void ParameterSatzTx(char zeichen);
+    // The menu items "Datensatz zum Umrichter schicken" and "Markierte
+    // Daten z.Umrichter schicken": ParameterSatzTx, after asking when
+    // lines taken over from a file of another device type are in the grid.
+    void MenuItem_SendenClick(char zeichen);
+    // The question to ask before sending; empty when none is due.
+    std::string GeraeteFrage() const;
     void IdleTimer_ParametersatzTxTimer();
     // Parameter n with attribute and word, as the edit of its row accepted.
     void ParameterUebetragen(int n, uint16_t attribut, uint16_t wert);

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "conversion/Wandlung.h"
+#include "device/Geraetedaten.h"
 #include "stores/StringGrid.h"
+#include "terminal/Oberflaeche.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxr {
 
+class Memo;
 class Terminal;
 
 // Layout of the parameter grid: row n + 1 holds parameter n, row 0 the titles.
@@ -85,6 +90,20 @@ public:
     void MenuItem_DatenUebernehmenClick() { Button_ParameterUebernehmenAusf(' '); }
     void MenuItem_DatenSelUbnClick() { Button_ParameterUebernehmenAusf('*'); }
 
+    // Comparison with the file ------------------------------------------------
+    // Every parameter line of the section whose parameter has a value in
+    // the grid is marked when its value differs and unmarked when equal;
+    // other lines keep their marks. Gives the differences in line order.
+    std::vector<Parameterunterschied> UnterschiedeMarkieren();
+    // The menu item: marks, then the list in its window.
+    void MenuItem_UnterschiedeMarkierenClick();
+
+    // Where the grid's values came from ---------------------------------------
+    // The device type of the file whose lines were last taken over, as its
+    // "Geraetetyp: " line shows it (trailing blanks dropped); empty when
+    // unknown. A complete read from the inverter forgets it.
+    std::string UebernahmeGeraeteTyp;
+
 private:
     bool zeileUebernehmen(std::string_view zeile);
 
@@ -92,5 +111,15 @@ private:
     bool geaendert_ = false;
     bool inhaltGeschrieben_ = false;
 };
+
+// The device type of a parameter file held in the memo: its "Geraetetyp: "
+// line inside "<Geraet>" ... "</Geraet>", trailing blanks dropped; empty
+// when the memo has none.
+std::string GeraeteTypAusDatei(const Memo& memo);
+// The connected inverter's type as the device page and its files show it
+// (the first eight characters through the display filter), trailing blanks
+// dropped; empty before an identification.
+inline constexpr size_t kGeraeteTypZeichen = 8;
+std::string GeraeteTypAnzeige(const Geraetetexte& geraet);
 
 } // namespace qxr

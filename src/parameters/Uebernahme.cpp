@@ -37,15 +37,23 @@ void Parametersatz::Button_ParameterUebernehmenAusf(char zeichen)
     // Lines outside the memo would be skipped as too short anyway.
     const int von = std::max(ParameterAnfang, 0);
     const int bis = std::min(ParameterEnde, t_.Parameter2.Count() - 1);
+    bool uebernommen = false;
     for (int i = von; i <= bis; ++i) {
         const std::string zeile = t_.Parameter2.Zeile(i);
         if (zeile.size() < 4)
             continue;
         if (zeichen == '*' && !IstMarkiert(zeile, '*'))
             continue;
-        if (zeileUebernehmen(zeile))
+        if (zeileUebernehmen(zeile)) {
             Parameter2ZeileMarkOff(i);
+            uebernommen = true;
+        }
     }
+    // Sending asks first when the file came from another device type; a
+    // file that does not say keeps what an earlier one said.
+    if (uebernommen)
+        if (std::string typ = GeraeteTypAusDatei(t_.Parameter2); !typ.empty())
+            UebernahmeGeraeteTyp = std::move(typ);
     t_.TabControl1ChangeAuto(kSeiteParameter);
 }
 

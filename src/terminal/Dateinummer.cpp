@@ -68,6 +68,18 @@ std::string Dateinummer::DateiVorschlag()
     return DateinameBereinigen(name);
 }
 
+std::string Dateinummer::ExportVorschlag()
+{
+    // The number of the last file saved, so that an export of a trip just
+    // saved carries its name; before any, the number the next save takes.
+    const int16_t gemerkt = DateiNummer;
+    if (gemerkt > 0)
+        DateiNummer = static_cast<int16_t>(gemerkt - 1);
+    std::string name = DateiVorschlag();
+    DateiNummer = gemerkt;
+    return name;
+}
+
 std::optional<std::filesystem::path>
 Dateinummer::SpeichernDialog(std::string_view titel, std::string_view filter, std::string_view endung)
 {

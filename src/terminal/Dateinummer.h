@@ -36,6 +36,11 @@ public:
     // and the next number. Raises the number.
     std::string DateiVorschlag();
 
+    // The name an export (picture, CSV table) proposes: as DateiVorschlag,
+    // but with the number of the last file saved (the next one before any)
+    // and without changing the number.
+    std::string ExportVorschlag();
+
     // The save dialog with the proposed name; the number follows its answer.
     std::optional<std::filesystem::path> SpeichernDialog(std::string_view titel, std::string_view filter,
                                                          std::string_view endung);

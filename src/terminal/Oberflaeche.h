@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/Datei.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxr {
 
@@ -113,6 +116,54 @@ public:
     // Shows the dialog preset with vorgabe: the choice on OK, nothing on
     // "Abbrechen".
     virtual std::optional<Auswahl> Konfigurieren(const Auswahl& vorgabe) = 0;
+};
+
+} // namespace qxr
+
+namespace qxr {
+
+// One parameter whose line in Parameter2 holds another value than its row
+// of StringGrid_Par. Texts are bytes (Windows-1252) in the grid's forms.
+struct Parameterunterschied {
+    int nummer = 0;         // parameter number, 0 to 127
+    int zeile = 0;          // index of the line in Parameter2
+    std::string name;       // column 2, trailing blanks dropped
+    std::string wertGeraet; // the row's value (a bit line: that bit, "0" or "1")
+    std::string wertDatei;  // the line's value in the row's form
+    std::string einheit;    // column 4, trailing blanks dropped
+};
+
+// The window that lists the differences between a parameter file and the
+// set in the grid. It does not block the main window.
+class Unterschiedsfenster {
+public:
+    virtual ~Unterschiedsfenster() = default;
+    // ueberschrift: "3 Parameter unterschiedlich" or "Keine Unterschiede".
+    virtual void UnterschiedeZeigen(std::string_view ueberschrift,
+                                    const std::vector<Parameterunterschied>& unterschiede) = 0;
+};
+
+// A question answered with "Ja" or "Nein", shown modally with "Nein" as the
+// default; true for "Ja". The timers run on meanwhile.
+class Rueckfrage {
+public:
+    virtual ~Rueckfrage() = default;
+    virtual bool JaNeinFragen(std::string_view titel, std::string_view text) = 0;
+};
+
+// The picture of the diagram page. The size is asked for after the file
+// name; the picture is the page's panel as it stands, drawn at that size.
+class Diagrammbild {
+public:
+    struct Groesse {
+        int breite = 0;
+        int hoehe = 0;
+    };
+    virtual ~Diagrammbild() = default;
+    // Preset with the size of the page's panel; nothing when cancelled.
+    virtual std::optional<Groesse> GroesseWaehlen() = 0;
+    // PNG or SVG by the name's extension, saved all or nothing.
+    virtual DateiGeschrieben BildSpeichern(const std::filesystem::path& pfad, Groesse groesse) = 0;
 };
 
 } // namespace qxr

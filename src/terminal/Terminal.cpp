@@ -239,8 +239,8 @@ void Terminal::MenuItem_DatenUebernehmenClick() { Parameter.MenuItem_DatenUebern
 void Terminal::MenuItem_DatenSelUbnClick() { Parameter.MenuItem_DatenSelUbnClick(); }
 void Terminal::MenuItem_MarkiereClick() { Parameter.MenuItem_MarkiereClick(); }
 void Terminal::MenuItem_MarkResClick() { Parameter.MenuItem_MarkResClick(); }
-void Terminal::MenuItem_TxDsAlClick() { Senden.ParameterSatzTx(' '); }
-void Terminal::MenuItem_TxDtMarkClick() { Senden.ParameterSatzTx('*'); }
+void Terminal::MenuItem_TxDsAlClick() { Senden.MenuItem_SendenClick(' '); }
+void Terminal::MenuItem_TxDtMarkClick() { Senden.MenuItem_SendenClick('*'); }
 void Terminal::MenuItem_ParSichernClick() { Parameterdatei.MenuItem_ParSichernClick(); }
 void Terminal::MenuItem_MessdatenRdClick() { Messwerte.MenuItem_MessdatenRdClick(); }
 void Terminal::MenuItem_MessdatenAufzeichnenClick() { Aufzeichnung.MenuItem_MessdatenAufzeichnenClick(); }
@@ -275,5 +275,8 @@ void Terminal::Bereichsabgleich4Click() { EEPROM.BereichsabgleichClick(4); }
 void Terminal::AbgleichdatenSpeichernClick() { EEPROM.AbgleichdatenSpeichernClick(); }
 void Terminal::EinstellungenSpeichernClick() {}
 void Terminal::FormActivate() {}
+void Terminal::MenuItem_UnterschiedeMarkierenClick() { Parameter.MenuItem_UnterschiedeMarkierenClick(); }
+void Terminal::MenuItem_DiagrammBildSpeichernClick() { Diagramm.MenuItem_DiagrammBildSpeichernClick(); }
+void Terminal::MenuItem_MesswerteCsvSpeichernClick() { Fahrtdateien.MenuItem_MesswerteCsvSpeichernClick(); }
 
 } // namespace qxr

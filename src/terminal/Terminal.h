@@ -68,6 +68,9 @@ public:
     Texteingabe* texteingabe() { return umgebung_.texteingabe; }
     Diagrammkonfiguration* diagrammkonfiguration() { return umgebung_.diagrammkonfiguration; }
     Dateischreiber& dateischreiber();
+    Unterschiedsfenster* unterschiedsfenster() { return umgebung_.unterschiedsfenster; }
+    Rueckfrage* rueckfrage() { return umgebung_.rueckfrage; }
+    Diagrammbild* diagrammbild() { return umgebung_.diagrammbild; }
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -173,6 +176,13 @@ public:
     void AbgleichdatenSpeichernClick();
     void EinstellungenSpeichernClick();
     void FormActivate();
+
+    // Items after the ones the technicians know, each behind a separator.
+    // "Parameter": mark the lines of the file that differ from the grid.
+    void MenuItem_UnterschiedeMarkierenClick();
+    // "Messwerte": the diagram as a picture, the trip as a CSV table.
+    void MenuItem_DiagrammBildSpeichernClick();
+    void MenuItem_MesswerteCsvSpeichernClick();
 
     // Port box ---------------------------------------------------------------
     void ComboBoxPortChange();

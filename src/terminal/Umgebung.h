@@ -31,6 +31,14 @@ struct Umgebung {
     Diagrammkonfiguration* diagrammkonfiguration = nullptr;
     // Writes automatic trip files; without it they are written at once.
     Dateischreiber* dateischreiber = nullptr;
+    // The list of differences to a file; without it nothing is shown.
+    Unterschiedsfenster* unterschiedsfenster = nullptr;
+    // Questions before a risky step; without them nothing is asked and the
+    // step goes on as it always did (qxr-tool decides on its own).
+    Rueckfrage* rueckfrage = nullptr;
+    // The diagram's picture; without it "Diagramm als Bild speichern" does
+    // nothing.
+    Diagrammbild* diagrammbild = nullptr;
 };
 
 } // namespace qxr

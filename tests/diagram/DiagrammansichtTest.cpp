@@ -7,6 +7,8 @@
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace qxr {
 namespace {
@@ -497,6 +499,158 @@ TEST_F(Diagrammansicht_, TheProgramsChangesAreAnnouncedToTheView)
     d.ToggleBox_DiaX2Change(true);
     t.MenuItem_MesswertFensterLoeschenClick();
     EXPECT_EQ(meldungen, 3);
+}
+
+using Zeilen = std::vector<std::string>;
+
+TEST_F(Diagrammansicht_, TheCursorReadsEveryShownChannelOfItsRecord)
+{
+    fahrt(100);
+    ASSERT_EQ(m.GetXOffset(), 0);
+    EXPECT_EQ(d.SatzBeiPixel(12), 12);
+    EXPECT_EQ(d.PixelVonSatz(12), 12);
+    EXPECT_EQ(d.CursorAblesung(12),
+              (Zeilen{"Satz 12", "t = 0,22 s", "U_Netz: 14012 V", "U_ZK: 15012 V", "U_Mot: 12012 V",
+                      "I_Mot: 6552,4 A", "v_Ref: 8,012 m/s", "v_Ist: 9,012 m/s", "v2: 0", "v1: 0", "v0: 0",
+                      "Richtung Auf: 0", "Richtung Ab: 0", "Freigabe: 0", "Schuetz-Cntrl: 0", "Schuetz: 1",
+                      "Bremse: 1", "OK: 1"}));
+
+    // Only what is shown: v_Ist and I_Mot off, "Zeit" as Opt1, no second
+    // bit, the fixed digital signals off.
+    Messwertauswahl w = auswahl();
+    w.Kanal[1] = false;
+    w.Kanal[2] = false;
+    w.KOpt1 = 7;
+    w.BitSel2 = 0;
+    d.Button_DiaSelOKClick(w);
+    u.diagrammkonfiguration.antworten.push_back(Diagrammkonfiguration::Auswahl{true, false});
+    t.MenuItem_MessdatenKonfClick();
+    EXPECT_EQ(d.CursorAblesung(13), (Zeilen{"Satz 13", "t = 0,24 s", "U_Netz: 14013 V", "U_ZK: 15013 V",
+                                            "U_Mot: 12013 V", "v_Ref: 8,013 m/s", "Zeit: 601,3 s", "v2: 1"}));
+}
+
+TEST_F(Diagrammansicht_, TheCursorFindsOnlyRecordsOfTheTrip)
+{
+    EXPECT_EQ(d.SatzBeiPixel(5), 0);
+    EXPECT_TRUE(d.CursorAblesung(1).empty());
+    EXPECT_EQ(d.CursorSchritt(0, 1), 0);
+
+    fahrt(100);
+    for (int a : {-1, 0, 101, 5000})
+        EXPECT_EQ(d.SatzBeiPixel(a), 0) << a;
+    EXPECT_EQ(d.SatzBeiPixel(100), 100);
+    EXPECT_TRUE(d.CursorAblesung(0).empty());
+    EXPECT_TRUE(d.CursorAblesung(101).empty());
+
+    // Two pixels a record in X x 2.
+    d.ToggleBox_DiaX2Change(true);
+    EXPECT_EQ(d.SatzBeiPixel(25), 12);
+    EXPECT_EQ(d.PixelVonSatz(12), 24);
+}
+
+TEST_F(Diagrammansicht_, TheKeysMoveTheCursorRecordByRecordAndScrollItIntoSight)
+{
+    fahrt(1000); // shown from its end: records 343 to 999 in sight
+    ASSERT_EQ(m.GetXOffset(), 342);
+    int melden = 0;
+    d.geaendert.verbinden([&melden] { ++melden; });
+
+    EXPECT_EQ(d.CursorSchritt(0, 1), 343); // no cursor yet: the first record in sight
+    EXPECT_EQ(d.CursorSchritt(343, 1), 344);
+    EXPECT_EQ(melden, 0);
+
+    EXPECT_EQ(d.CursorSchritt(343, -1), 342); // one to the left scrolls by one
+    EXPECT_EQ(m.GetXOffset(), 341);
+    EXPECT_EQ(d.ScrollBar_Diagramm.Position(), 341);
+    EXPECT_EQ(melden, 1);
+
+    EXPECT_EQ(d.CursorSchritt(1, -1), 1); // the trip's first record stays
+    EXPECT_EQ(m.GetXOffset(), 0);
+    EXPECT_EQ(d.CursorSchritt(1000, 1), 1000); // and its last
+    EXPECT_EQ(m.GetXOffset(), 342);
+}
+
+TEST_F(Diagrammansicht_, APictureGetsThePagesSettingsSamplesAndSectionAtItsOwnSize)
+{
+    fahrt(1000);
+    d.ToggleBox_DiaX2Change(true);
+    Messwertauswahl w = auswahl();
+    w.Kanal[0] = false;
+    w.KOpt2 = 12;
+    w.SkalaIndex[4] = 3;
+    w.SkalaText[4] = "10";
+    d.Button_DiaSelOKClick(w);
+    d.ScrollBar_Diagramm.SetPosition(400);
+    d.ScrollBar_DiagrammChange();
+
+    test::ModellPlot bild(1000, 500);
+    d.AufFlaecheUebertragen(bild);
+    const PlotModel& b = bild.modell;
+    for (int l = 0; l < 20; ++l) {
+        const TPlotLayer& e = m.Layer(l);
+        const TPlotLayer& f = b.Layer(l);
+        EXPECT_EQ(f.Name.text(), e.Name.text()) << l;
+        EXPECT_EQ(f.Visible, e.Visible) << l;
+        EXPECT_EQ(f.Factor, e.Factor) << l;
+        EXPECT_EQ(f.Color, e.Color) << l;
+        EXPECT_EQ(f.Source, e.Source) << l;
+        EXPECT_EQ(f.Level, e.Level) << l;
+        ASSERT_EQ(b.Count(l), m.Count(l)) << l;
+        for (int r : {1, 500, 1000}) {
+            if (r <= m.Count(l)) {
+                EXPECT_EQ(b.Sample(l, r), m.Sample(l, r)) << l;
+            }
+        }
+    }
+    EXPECT_FALSE(b.GetLayerVisible(4)); // v_Ref, the first check box
+    EXPECT_EQ(b.GetXOffset(), 200);
+    EXPECT_EQ(b.GetXDouble(), 1);
+    EXPECT_EQ(b.BackColor(), m.BackColor());
+    // 10 ms a pixel over the picture's own plot area.
+    EXPECT_EQ(b.XMax(), (1000 - 128) * 10);
+    EXPECT_FALSE(b.Locked());
+    // The page itself is left as it was.
+    EXPECT_EQ(m.GetXOffset(), 200);
+    EXPECT_EQ(m.XMax(), 658 * 10);
+}
+
+TEST_F(Diagrammansicht_, SavingThePictureAsksForNameAndSizeAndSaysWhatFailed)
+{
+    auto& bild = u.diagrammbild;
+    t.MenuItem_DiagrammBildSpeichernClick(); // nothing recorded yet
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Keine Messwerte vorhanden");
+    EXPECT_TRUE(u.dialoge.anfragen.empty());
+
+    fahrt(10);
+    u.dialoge.waehlt("/tmp/fahrt.svg");
+    bild.groessen.push_back(Diagrammbild::Groesse{320, 200});
+    t.MenuItem_DiagrammBildSpeichernClick();
+    ASSERT_EQ(u.dialoge.anfragen.size(), 1u);
+    const auto& a = u.dialoge.anfragen[0];
+    EXPECT_EQ(a.art, "Speichern");
+    EXPECT_EQ(a.titel, "Diagramm als Bild speichern");
+    EXPECT_EQ(a.filter, "png|*.png|svg|*.svg|(alle)|*.*");
+    EXPECT_EQ(a.endung, ".png");
+    ASSERT_EQ(bild.bilder.size(), 1u);
+    EXPECT_EQ(bild.bilder[0].pfad, "/tmp/fahrt.svg");
+    EXPECT_EQ(bild.bilder[0].groesse.breite, 320);
+    EXPECT_EQ(bild.bilder[0].groesse.hoehe, 200);
+    // The shared file number is not used up by an export.
+    EXPECT_EQ(t.Dateien.DateiNummer, 0);
+
+    // Size cancelled: no picture; name cancelled: not even the size.
+    u.dialoge.waehlt("/tmp/fahrt.png");
+    t.MenuItem_DiagrammBildSpeichernClick();
+    u.dialoge.bricht();
+    t.MenuItem_DiagrammBildSpeichernClick();
+    EXPECT_EQ(bild.groesseGefragt, 2);
+    EXPECT_EQ(bild.bilder.size(), 1u);
+
+    u.dialoge.waehlt("/tmp/fahrt.png");
+    bild.groessen.push_back(Diagrammbild::Groesse{64, 64});
+    bild.ergebnis = {false, "Datentraeger voll"};
+    t.MenuItem_DiagrammBildSpeichernClick();
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Konnte Datei nicht schreiben: Datentraeger voll");
 }
 
 TEST(DiagrammansichtOhnePlot, EveryOperationWithoutAPlotDoesNothing)

@@ -54,7 +54,9 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
           {"MenuItem_MarkRes", "Alle Markierungen aufheben", "", false},
           {"MenuItem_TxDsAl", "Datensatz zum Umrichter schicken", "", true},
           {"MenuItem_TxDtMark", "Markierte Daten z.Umrichter schicken", "", false},
-          {"MenuItem_ParSichern", "Parameter in Datei schreiben", "Ctrl+S", true}}},
+          {"MenuItem_ParSichern", "Parameter in Datei schreiben", "Ctrl+S", true},
+          // added behind the known items
+          {"MenuItem_UnterschiedeMarkieren", "Unterschiede zur Datei markieren", "", true}}},
         {"Messwerte",
          {{"MenuItem_MessdatenRd", "Messdaten abfragen", "", false},
           {"MenuItem_MessdatenAufzeichnen", "Messdaten aufzeichnen", "F8", false},
@@ -64,7 +66,10 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
           {"MenuItem_MesswertFensterLoeschen", "Messwert-Fenster loeschen", "", true},
           {"MenuItem_MessdatenKonf", "Konfiguration", "", false},
           {"MenuItem_MesswerteLaden", "Messwerte aus Datei laden", "", true},
-          {"MenuItem_MesswerteSpeichern", "Messwerte in Datei speichern", "", false}}},
+          {"MenuItem_MesswerteSpeichern", "Messwerte in Datei speichern", "", false},
+          // added behind the known items
+          {"MenuItem_DiagrammBildSpeichern", "Diagramm als Bild speichern", "", true},
+          {"MenuItem_MesswerteCsvSpeichern", "Messwerte als CSV speichern", "", false}}},
         {"Ereignislog",
          {{"MenuItem_EreignlogStatus", "Status", "", false},
           {"MenuItem_EreignlogEintraege", "Eintraege auslesen", "", false},

@@ -90,5 +90,41 @@ TEST(MesswertCsv, SavedFromTheTripBufferAllOrNothing)
     EXPECT_FALSE(std::filesystem::exists(ordner.pfad / "fehlt"));
 }
 
+// The menu item writes the table qxr-tool's "trip csv" writes for the same
+// file, under the name the user chose; the shared file number stays.
+TEST(MesswertCsv, TheMenuItemSavesTheToolsTableOfALoadedTrip)
+{
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    t.FormCreate();
+    test::TempOrdner ordner;
+
+    t.MenuItem_MesswerteCsvSpeichernClick();
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Keine Messwerte vorhanden");
+    EXPECT_TRUE(u.dialoge.anfragen.empty());
+
+    u.dialoge.waehlt(std::filesystem::path(QXR_MESS_TESTDATEN) / "golden.qxw");
+    t.MenuItem_MesswerteLadenClick();
+    ASSERT_GT(t.Aufzeichnung.MesswertAnzahl, 0);
+    u.dialoge.waehlt(ordner.pfad / "fahrt.csv");
+    t.MenuItem_MesswerteCsvSpeichernClick();
+
+    ASSERT_EQ(u.dialoge.anfragen.size(), 2u);
+    const auto& a = u.dialoge.anfragen[1];
+    EXPECT_EQ(a.art, "Speichern");
+    EXPECT_EQ(a.titel, "Messwerte als CSV speichern");
+    EXPECT_EQ(a.filter, "csv|*.csv|(alle)|*.*");
+    EXPECT_EQ(a.endung, ".csv");
+    EXPECT_EQ(a.vorschlag.substr(0, 4), "qxr-");
+    EXPECT_EQ(a.vorschlag.substr(a.vorschlag.size() - 6), "--0001");
+    EXPECT_EQ(t.Dateien.DateiNummer, 0);
+    EXPECT_EQ(test::dateiLesen(ordner.pfad / "fahrt.csv"),
+              test::dateiLesen(std::filesystem::path(QXR_MESS_TESTDATEN) / ".." / "tool" / "daten" / "fahrt.csv"));
+
+    u.dialoge.waehlt(ordner.pfad / "fehlt" / "fahrt.csv");
+    t.MenuItem_MesswerteCsvSpeichernClick();
+    EXPECT_EQ(u.meldungen.letzteMeldung().rfind("Fehler: Konnte Datei nicht schreiben: ", 0), 0u);
+}
+
 } // namespace
 } // namespace qxr

@@ -142,6 +142,9 @@ std::optional<Diagrammkonfiguration::Auswahl> FakeDiagrammkonfiguration::Konfigu
 TerminalUmgebung::TerminalUmgebung()
 {
     umgebung.diagrammkonfiguration = &diagrammkonfiguration;
+    umgebung.unterschiedsfenster = &unterschiede;
+    umgebung.rueckfrage = &rueckfrage;
+    umgebung.diagrammbild = &diagrammbild;
     plattform.uhr = &uhr;
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
     port.warumNicht = [this](const std::string& g) { return plattform.warumNicht(g); };

@@ -154,6 +154,66 @@ public:
     std::deque<std::optional<Auswahl>> antworten;
 };
 
+// The list of differences: what it was last asked to show.
+class FakeUnterschiedsfenster : public Unterschiedsfenster {
+public:
+    void UnterschiedeZeigen(std::string_view ueberschrift,
+                            const std::vector<Parameterunterschied>& unterschiede) override
+    {
+        ++gezeigt;
+        this->ueberschrift = ueberschrift;
+        liste = unterschiede;
+    }
+    int gezeigt = 0;
+    std::string ueberschrift;
+    std::vector<Parameterunterschied> liste;
+};
+
+// Records every question and gives the scripted answers in order; with
+// none left, the user answers "Nein".
+class FakeRueckfrage : public Rueckfrage {
+public:
+    bool JaNeinFragen(std::string_view titel, std::string_view text) override
+    {
+        fragen.push_back(std::string(titel) + ": " + std::string(text));
+        if (antworten.empty())
+            return false;
+        const bool ja = antworten.front();
+        antworten.pop_front();
+        return ja;
+    }
+    std::deque<bool> antworten;
+    std::vector<std::string> fragen;
+};
+
+// The picture of the diagram: the scripted sizes in order (cancelled when
+// none is left), and every picture asked for with the scripted outcome.
+class FakeDiagrammbild : public Diagrammbild {
+public:
+    std::optional<Groesse> GroesseWaehlen() override
+    {
+        ++groesseGefragt;
+        if (groessen.empty())
+            return std::nullopt;
+        auto g = groessen.front();
+        groessen.pop_front();
+        return g;
+    }
+    DateiGeschrieben BildSpeichern(const std::filesystem::path& pfad, Groesse groesse) override
+    {
+        bilder.push_back({pfad, groesse});
+        return ergebnis;
+    }
+    struct Bild {
+        std::filesystem::path pfad;
+        Groesse groesse;
+    };
+    std::deque<std::optional<Groesse>> groessen;
+    int groesseGefragt = 0;
+    std::vector<Bild> bilder;
+    DateiGeschrieben ergebnis{true, {}};
+};
+
 // A terminal core in virtual time with fake windows and a fake platform:
 // the scriptable port `port` is COM1 of the device map ("fake:COM1"); list
 // more with plattform.portEintragen() before FormCreate.
@@ -169,6 +229,9 @@ struct TerminalUmgebung {
     FakeAufzeichnungsdialoge aufzeichnung;
     FakeTexteingabe texteingabe;
     FakeDiagrammkonfiguration diagrammkonfiguration;
+    FakeUnterschiedsfenster unterschiede;
+    FakeRueckfrage rueckfrage;
+    FakeDiagrammbild diagrammbild;
     Umgebung umgebung{uhr,      meldungen,    hauptfenster,     plattform,    waechter,
                       &dialoge, &texteingabe, &dekodierfenster, &aufzeichnung};
     std::unique_ptr<Terminal> terminal;

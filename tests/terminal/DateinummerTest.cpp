@@ -25,6 +25,19 @@ TEST(Dateinummer, NextNumberHasAtLeastFourDigits)
     EXPECT_EQ(d.DateiNummer, 4);
 }
 
+TEST(Dateinummer, AnExportProposesTheLastFilesNumberAndKeepsIt)
+{
+    test::TerminalUmgebung u;
+    Dateinummer& d = u.t().Dateien;
+    u.t().Geraetedaten[Geraetetexte::kGeraeteNr] = "4711";
+    EXPECT_EQ(d.ExportVorschlag(), "4711--0001"); // nothing saved yet: the next
+    EXPECT_EQ(d.DateiNummer, 0);
+    d.DateiNummer = 42;
+    EXPECT_EQ(d.ExportVorschlag(), "4711--0042");
+    EXPECT_EQ(d.DateiNummer, 42);
+    EXPECT_EQ(d.DateiVorschlag(), "4711--0043");
+}
+
 TEST(Dateinummer, NumberFromTheDigitsBeforeTheLastDot)
 {
     test::TerminalUmgebung u;

@@ -2,6 +2,7 @@
 
 #include "app/Schriften.h"
 #include "app/TForm1.h"
+#include "conversion/Zeichensatz.h"
 #include "diagram/Diagrammtabellen.h"
 #include "diagram/Plotflaeche.h"
 #include "diagram/render/Plotbild.h"
@@ -10,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <array>
@@ -63,6 +67,7 @@ public:
         d_.Einrichten();
         if (panel_)
             panelFuellen();
+        cursorErzeugen();
         verbinden();
         verbindung_ = d_.geaendert.verbinden([this] { spiegeln(); });
         spiegeln();
@@ -84,7 +89,90 @@ public:
 
     void OnResize() { d_.OnResize(); }
 
+    // The cursor's record, 0 when none is shown.
+    std::int32_t CursorSatz() const { return satz_; }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* e) override
+    {
+        if (objekt != &plot_)
+            return false;
+        if (e->type() == QEvent::Leave && !plot_.hasFocus()) {
+            satz_ = 0;
+            cursorZeigen();
+        } else if (e->type() == QEvent::FocusOut && !plot_.underMouse()) {
+            satz_ = 0;
+            cursorZeigen();
+        } else if (e->type() == QEvent::KeyPress) {
+            const int taste = static_cast<QKeyEvent*>(e)->key();
+            if (taste == Qt::Key_Left || taste == Qt::Key_Right) {
+                satz_ = d_.CursorSchritt(satz_, taste == Qt::Key_Left ? -1 : 1);
+                cursorZeigen();
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
+    // A line over the plot area and the values beside it; neither takes the
+    // mouse, so the double click still reaches the panel.
+    void cursorErzeugen()
+    {
+        plot_.setMouseTracking(true);
+        plot_.setFocusPolicy(Qt::ClickFocus);
+        plot_.installEventFilter(this);
+        linie_ = new QFrame(&plot_);
+        linie_->setObjectName(QStringLiteral("Shape_DiaCursor"));
+        linie_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        linie_->setAutoFillBackground(true);
+        QPalette p = linie_->palette();
+        p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
+        linie_->setPalette(p);
+        linie_->hide();
+        ablesung_ = new QLabel(&plot_);
+        ablesung_->setObjectName(QStringLiteral("Label_DiaCursor"));
+        ablesung_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ablesung_->setFont(festbreit(13));
+        ablesung_->setStyleSheet(QStringLiteral(
+            "QLabel { background: rgba(255, 255, 225, 230); color: black; border: 1px solid #808080; padding: 2px; }"));
+        ablesung_->hide();
+    }
+
+    void cursorBeiPixel(int x)
+    {
+        satz_ = d_.SatzBeiPixel(x - plot_.Model().LeftMargin());
+        cursorZeigen();
+    }
+
+    void cursorZeigen()
+    {
+        const std::vector<std::string> zeilen = d_.CursorAblesung(satz_);
+        const PlotModel& m = plot_.Model();
+        const TRect flaeche = m.PlotRect();
+        const int x = m.LeftMargin() + d_.PixelVonSatz(satz_);
+        if (zeilen.empty() || x < flaeche.Left || x >= flaeche.Right) {
+            linie_->hide();
+            ablesung_->hide();
+            return;
+        }
+        linie_->setGeometry(x, flaeche.Top, 1, std::max(1, flaeche.Bottom - flaeche.Top));
+        QStringList text;
+        for (const std::string& z : zeilen)
+            text << QString::fromStdString(cp1252NachUtf8(z));
+        ablesung_->setText(text.join(QLatin1Char('\n')));
+        ablesung_->adjustSize();
+        // Right of the line, or left of it where it would leave the panel.
+        int lx = x + 6;
+        if (lx + ablesung_->width() > flaeche.Right)
+            lx = std::max(0, x - 6 - ablesung_->width());
+        ablesung_->move(lx, flaeche.Top + 4);
+        linie_->show();
+        linie_->raise();
+        ablesung_->show();
+        ablesung_->raise();
+    }
+
     QCheckBox* checkBox(const char* name, const char* caption, int y)
     {
         auto* c = new QCheckBox(QString::fromLatin1(caption), panel_);
@@ -132,6 +220,8 @@ private:
 
     void verbinden()
     {
+        QObject::connect(&plot_, &TPlotPanel::OnMouseMove, this,
+                         [this](Qt::KeyboardModifiers, QPoint pos) { cursorBeiPixel(pos.x()); });
         QObject::connect(&plot_, &TPlotPanel::OnDblClick, this,
                          [this](QPoint pos) { d_.DiagrammDblClick(pos.x() - plot_.Model().LeftMargin()); });
         if (scroll_) {
@@ -194,6 +284,10 @@ private:
             const QSignalBlocker sperre(x2_);
             x2_->setChecked(d_.ToggleBox_DiaX2);
         }
+        // The trip or its section changed: the cursor stays on its record
+        // while that is in sight.
+        if (linie_)
+            cursorZeigen();
     }
 
     Diagrammansicht& d_;
@@ -202,6 +296,9 @@ private:
     QPushButton* x2_ = nullptr;
     QPushButton* diaSel_ = nullptr;
     QWidget* panel_ = nullptr;
+    QFrame* linie_ = nullptr;
+    QLabel* ablesung_ = nullptr;
+    std::int32_t satz_ = 0;
     std::array<QCheckBox*, 6> kanal_{};
     std::array<QComboBox*, 8> skala_{};
     QComboBox* kOpt1_ = nullptr;
