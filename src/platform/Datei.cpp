@@ -1,5 +1,7 @@
 #include "platform/Datei.h"
 
+#include "platform/DateiPortionen.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,7 +17,7 @@ namespace {
 
 constexpr int kTempVersuche = 100;
 constexpr mode_t kNeueDatei = 0666; // less the user's umask
-constexpr size_t kLesePortion = 64 * 1024;
+constexpr size_t kLesePortion = datei::kPortion;
 
 DateiGeschrieben fehler(int e)
 {
@@ -63,62 +65,6 @@ std::filesystem::path linkZiel(const std::filesystem::path& pfad)
     std::filesystem::path ziel(echt);
     std::free(echt);
     return ziel;
-}
-
-} // namespace
-
-std::string DateiFehlerGrund(int e)
-{
-    switch (e) {
-    case ENOSPC:
-    case EDQUOT:
-        return "Kein Platz auf dem Datentr\xE4ger";
-    case EACCES:
-    case EPERM:
-        return "Keine Berechtigung";
-    case EROFS:
-        return "Datentr\xE4ger ist schreibgesch\xFCtzt";
-    case ENOENT:
-    case ENOTDIR:
-        return "Ordner nicht gefunden";
-    case EISDIR:
-        return "Der Name bezeichnet einen Ordner";
-    case EFBIG:
-        return "Datei zu gro\xDF";
-    case ENAMETOOLONG:
-        return "Dateiname zu lang";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    case EMFILE:
-    case ENFILE:
-        return "Zu viele offene Dateien";
-    default:
-        return "Systemfehler " + std::to_string(e);
-    }
-}
-
-namespace {
-
-// The content through a buffer of one portion: the lines, each with its end.
-bool zeilenSchreiben(int fd, const std::vector<std::string>& zeilen, std::string_view ende)
-{
-    std::string portion;
-    portion.reserve(kLesePortion);
-    for (const std::string& z : zeilen) {
-        if (portion.size() + z.size() + ende.size() > kLesePortion) {
-            if (!allesSchreiben(fd, portion))
-                return false;
-            portion.clear();
-        }
-        if (z.size() + ende.size() > kLesePortion) {
-            if (!allesSchreiben(fd, z) || !allesSchreiben(fd, ende))
-                return false;
-            continue;
-        }
-        portion += z;
-        portion += ende;
-    }
-    return allesSchreiben(fd, portion);
 }
 
 DateiGeschrieben schreibenMit(const std::filesystem::path& pfad,
@@ -199,7 +145,10 @@ DateiGeschrieben DateiSchreiben(const std::filesystem::path& pfad, std::string_v
 DateiGeschrieben DateiZeilenSchreiben(const std::filesystem::path& pfad,
                                       const std::vector<std::string>& zeilen, std::string_view zeilenende)
 {
-    return schreibenMit(pfad, [&](int fd) { return zeilenSchreiben(fd, zeilen, zeilenende); });
+    return schreibenMit(pfad, [&](int fd) {
+        return datei::zeilenSchreiben(zeilen, zeilenende,
+                                      [&](std::string_view s) { return allesSchreiben(fd, s); });
+    });
 }
 
 namespace {

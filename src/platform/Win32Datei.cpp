@@ -1,4 +1,5 @@
 #include "platform/Datei.h"
+#include "platform/DateiPortionen.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kTempVersuche = 100;
 constexpr size_t kNameMax = 255; // UTF-16 units of one name, on every file system Windows writes
-constexpr size_t kLesePortion = 64 * 1024;
+constexpr size_t kLesePortion = datei::kPortion;
 constexpr DWORD kTeilen = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::string systemGrund(DWORD e)
@@ -200,61 +201,7 @@ fs::path freierName(const fs::path& ordner, const wchar_t* endung)
 
 } // namespace
 
-std::string DateiFehlerGrund(int e)
-{
-    switch (e) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return "Kein Platz auf dem Datentr\xE4ger";
-    case EACCES:
-    case EPERM:
-        return "Keine Berechtigung";
-    case EROFS:
-        return "Datentr\xE4ger ist schreibgesch\xFCtzt";
-    case ENOENT:
-    case ENOTDIR:
-        return "Ordner nicht gefunden";
-    case EISDIR:
-        return "Der Name bezeichnet einen Ordner";
-    case EFBIG:
-        return "Datei zu gro\xDF";
-    case ENAMETOOLONG:
-        return "Dateiname zu lang";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    case EMFILE:
-    case ENFILE:
-        return "Zu viele offene Dateien";
-    default:
-        return "Systemfehler " + std::to_string(e);
-    }
-}
-
 namespace {
-
-// The content through a buffer of one portion: the lines, each with its end.
-bool zeilenSchreiben(HANDLE h, const std::vector<std::string>& zeilen, std::string_view ende)
-{
-    std::string portion;
-    portion.reserve(kLesePortion);
-    for (const std::string& z : zeilen) {
-        if (portion.size() + z.size() + ende.size() > kLesePortion) {
-            if (!allesSchreiben(h, portion))
-                return false;
-            portion.clear();
-        }
-        if (z.size() + ende.size() > kLesePortion) {
-            if (!allesSchreiben(h, z) || !allesSchreiben(h, ende))
-                return false;
-            continue;
-        }
-        portion += z;
-        portion += ende;
-    }
-    return allesSchreiben(h, portion);
-}
 
 DateiGeschrieben schreibenMit(const fs::path& pfad, const std::function<bool(HANDLE)>& inhaltSchreiben)
 {
@@ -361,7 +308,10 @@ DateiGeschrieben DateiSchreiben(const fs::path& pfad, std::string_view inhalt)
 DateiGeschrieben DateiZeilenSchreiben(const fs::path& pfad, const std::vector<std::string>& zeilen,
                                       std::string_view zeilenende)
 {
-    return schreibenMit(pfad, [&](HANDLE h) { return zeilenSchreiben(h, zeilen, zeilenende); });
+    return schreibenMit(pfad, [&](HANDLE h) {
+        return datei::zeilenSchreiben(zeilen, zeilenende,
+                                      [&](std::string_view s) { return allesSchreiben(h, s); });
+    });
 }
 
 DateiGelesen DateiLesenInTeilen(const fs::path& pfad, std::size_t hoechstens,
