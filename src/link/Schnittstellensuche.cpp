@@ -40,6 +40,7 @@ void Schnittstellensuche::SchnittstellenSuche()
     durchsuchen();
     letzte_ = std::move(funde_);
     funde_.clear();
+    berechtigungMelden();
 }
 
 void Schnittstellensuche::ComboBoxPortDropDown()
@@ -55,6 +56,18 @@ void Schnittstellensuche::ComboBoxPortDropDown()
     if (gesucht)
         nachsucheUebernehmen();
     funde_.clear();
+    berechtigungMelden();
+}
+
+void Schnittstellensuche::berechtigungMelden()
+{
+    std::vector<std::pair<std::string, OpenFailure>> neu;
+    for (auto& [name, fehler] : ohneRecht_)
+        if (ohneRechtGemeldet_.insert(name).second)
+            neu.emplace_back(name, fehler);
+    ohneRecht_.clear();
+    if (!neu.empty())
+        l_.nutzer().Meldung("Fehler", OeffnungsfehlerMeldung(neu.front().first, neu.front().second));
 }
 
 bool Schnittstellensuche::durchsuchen()
@@ -156,6 +169,8 @@ void Schnittstellensuche::pruefen(const std::string& p, std::string_view gefunde
         std::string grund = OeffnungsfehlerZeile(p, probeFehler_);
         if (!grund.empty())
             f.spur.push_back(std::move(grund));
+        if (probeFehler_.reason == OpenFailure::Reason::NoPermission)
+            ohneRecht_.emplace_back(p, probeFehler_);
     }
     if (leerzeile)
         f.spur.emplace_back();

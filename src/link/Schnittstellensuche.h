@@ -3,8 +3,10 @@
 #include "platform/SerialPort.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qxr {
@@ -56,15 +58,20 @@ private:
     void pruefen(const std::string& p, std::string_view gefunden, std::string_view ok, bool leerzeile);
     bool gelistet(const std::string& p) const;
     void nachsucheUebernehmen();
+    // A port the user may not open is not offered, so the choice can never
+    // tell why: the search says it, once per port and at most once a search.
+    void berechtigungMelden();
 
     Leitung& l_;
-    const Registry* registry_ = nullptr; // during a search
-    bool nachsuche_ = false;             // lines are kept per port, not written
-    std::vector<std::string> liste_;     // the names taken so far, "OFFLINE" first
-    std::vector<Fund> funde_;            // this search's
-    std::vector<Fund> letzte_;           // the previous search's
-    std::string probeGeraet_;            // of the last PortPruefen
-    OpenFailure probeFehler_;            // of the last PortPruefen
+    const Registry* registry_ = nullptr;                         // during a search
+    bool nachsuche_ = false;                                     // lines are kept per port, not written
+    std::vector<std::string> liste_;                             // the names taken so far, "OFFLINE" first
+    std::vector<Fund> funde_;                                    // this search's
+    std::vector<Fund> letzte_;                                   // the previous search's
+    std::string probeGeraet_;                                    // of the last PortPruefen
+    OpenFailure probeFehler_;                                    // of the last PortPruefen
+    std::vector<std::pair<std::string, OpenFailure>> ohneRecht_; // this search's
+    std::set<std::string> ohneRechtGemeldet_;
 };
 
 } // namespace qxr

@@ -93,6 +93,39 @@ TEST_F(Nachsuche, APortThatCannotBeOpenedIsTracedWithItsReasonWhenItsStateChange
     EXPECT_EQ(items(), (Zeilen{"OFFLINE", "COM1", "COM2", "COM4"}));
 }
 
+TEST_F(Nachsuche, APortRefusedForWantOfPermissionIsToldInAMessageOnce)
+{
+    // It is not offered, so choosing it can never say why.
+    auto& p = u.plattform;
+    p.ohneRecht[fake(2)] = "dialout";
+    starten({{1, fake(1)}, {2, fake(2)}});
+    const std::string com2 = "Fehler: Keine Berechtigung f\xFCr COM2. Der Benutzer muss zur Gruppe \x84"
+                             "dialout\x93 geh\xF6ren und sich danach neu anmelden.";
+    EXPECT_EQ(u.nutzer.verlauf, Zeilen{com2});
+    EXPECT_EQ(items(), (Zeilen{"OFFLINE", "COM1"}));
+
+    aufklappen();
+    EXPECT_EQ(u.nutzer.meldungen(), 1) << "still refused: said once";
+
+    // Two more refused at once: one message, the remedy is the same.
+    p.ohneRecht[fake(3)] = "dialout";
+    p.ohneRecht[fake(4)] = "uucp";
+    liste({{1, fake(1)}, {2, fake(2)}, {3, fake(3)}, {4, fake(4)}});
+    aufklappen();
+    ASSERT_EQ(u.nutzer.meldungen(), 2);
+    EXPECT_EQ(u.nutzer.letzteMeldung(),
+              "Fehler: Keine Berechtigung f\xFCr COM3. Der Benutzer muss zur Gruppe \x84"
+              "dialout\x93 geh\xF6ren und sich danach neu anmelden.");
+    aufklappen();
+    EXPECT_EQ(u.nutzer.meldungen(), 2);
+
+    // Ports that fail for another reason are only traced.
+    p.belegt.insert(fake(5));
+    liste({{1, fake(1)}, {5, fake(5)}});
+    aufklappen();
+    EXPECT_EQ(u.nutzer.meldungen(), 2);
+}
+
 TEST_F(Nachsuche, TheOpenPortStaysWhereItWasAndIsNotProbed)
 {
     starten({{1, fake(1)}, {2, fake(2)}, {5, fake(5)}});
