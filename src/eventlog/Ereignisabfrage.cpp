@@ -3,6 +3,7 @@
 #include "eventlog/Ereigniseintrag.h"
 #include "terminal/Terminal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -10,8 +11,10 @@ namespace qxr {
 
 namespace {
 
-constexpr int16_t kWiederholungen = 2;
 constexpr int kNeustarts = 2;
+// Time-outs an answer still due may take: as long as a request with its
+// repetitions waits.
+constexpr int kWartezeiten = 3;
 
 bool eintrag(uint8_t typ)
 {
@@ -33,15 +36,11 @@ Ereignisabfrage::Ereignisabfrage(Terminal& t)
                  {.vorher = [this] { t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite); },
                   // Another request's answer, or an entry the walk has had:
                   // the query waits on for its own answer.
-                  .uebergehen = [this] { return fremdeAntwort(); },
+                  .uebergehen = [this] { return uebergehen(); },
                   .auswerten = [this](const Austausch::Rahmen& a,
                                       int n) { antwortVerarbeiten(a, static_cast<size_t>(n)); },
                   .wiederholt = "Ereignis-Abfrage wiederholt!",
-                  .aufgeben =
-                      [this] {
-                          beenden();
-                          t_.Msg_KeineAntwort();
-                      }})
+                  .aufgeben = [this] { zeitAbgelaufen(); }})
 {
 }
 
@@ -67,13 +66,30 @@ void Ereignisabfrage::MenuItem_EreignlogLoeschenClick()
 
 void Ereignisabfrage::anfragen(uint8_t typ, int16_t satzSoll)
 {
-    naechsteNummer_ = 0;
     neustarts_ = 0;
+    bekannt_ = 0;
+    if (typ == Satztyp::EreignisLesen || typ == Satztyp::EreignisAlleLesen) {
+        walkBeginnen(typ);
+        return;
+    }
+    ausstehend_ = Ausstehend::Nichts;
     austausch_.senden(static_cast<uint16_t>(satzSoll), kAnfrageLaenge, typ, Subcode::Keiner);
+}
+
+bool Ereignisabfrage::walkBeginnen(uint8_t typ)
+{
+    naechsteNummer_ = 0;
+    antworten_ = 0;
+    fehlend_ = 0;
+    ausstehend_ = Ausstehend::Nichts;
+    geschriebenBeiStart_ = t_.Verkehr.Geschrieben;
+    geschriebenVorFolge_ = t_.Verkehr.Geschrieben;
+    return austausch_.senden(static_cast<uint16_t>(kEintraegeSoll), kAnfrageLaenge, typ, Subcode::Keiner);
 }
 
 void Ereignisabfrage::beenden()
 {
+    ausstehend_ = Ausstehend::Nichts;
     t_.Verkehr.SatzSoll = 0;
     austausch_.beenden();
 }
@@ -96,7 +112,7 @@ bool Ereignisabfrage::eintraegeAbfrage() const
     }
 }
 
-bool Ereignisabfrage::fremdeAntwort() const
+bool Ereignisabfrage::uebergehen()
 {
     const Datensatzverkehr& v = t_.Verkehr;
     const auto& a = v.AntwortDatensatz;
@@ -105,27 +121,83 @@ bool Ereignisabfrage::fremdeAntwort() const
     const uint8_t typ = a[Datensatz::PosTyp];
     if (typ == Satztyp::EreignisReset)
         return false;
-    switch (v.SendeDatensatz[Datensatz::PosTyp]) {
-    case Satztyp::EreignisStatus:
-    case Satztyp::EreignisLoeschen:
+    if (!eintraegeAbfrage())
         return typ != v.SendeDatensatz[Datensatz::PosTyp];
-    default:
-        return !eintrag(typ) || a[eintragAntwort::PosNummer] < naechsteNummer_;
+    if (!eintrag(typ))
+        return true;
+    const uint8_t nummer = a[eintragAntwort::PosNummer];
+    const bool ende = nummer >= Eintragsnummer::Ende;
+    // Answers come in the order of the requests, and every request of a
+    // walk before its first entry asks for entry 0: any other entry is an
+    // earlier walk's. The log does not shrink while it is read, so an end
+    // before the entries an earlier walk had is that walk's too.
+    if ((naechsteNummer_ == 0 && !ende && nummer != 0) || (ende && naechsteNummer_ < bekannt_))
+        return true;
+    ++antworten_;
+    if (ausstehend_ != Ausstehend::Nichts)
+        return false; // counted off in the step
+    return !ende && nummer < naechsteNummer_;
+}
+
+uint32_t Ereignisabfrage::unbeantwortet() const
+{
+    const uint32_t gesendet = t_.Verkehr.Geschrieben - geschriebenBeiStart_;
+    const uint32_t erledigt = antworten_ + fehlend_;
+    return gesendet > erledigt ? gesendet - erledigt : 0;
+}
+
+bool Ereignisabfrage::endeGewiss() const
+{
+    // Each next-entry request moves the device on by one entry: as many of
+    // them as entries taken put the end right after the last of them.
+    const uint32_t folgen = naechsteNummer_ == 0 ? 0 : t_.Verkehr.Geschrieben - geschriebenVorFolge_;
+    return folgen <= naechsteNummer_ || unbeantwortet() == 0;
+}
+
+void Ereignisabfrage::ausstehendAbwarten(Ausstehend was, uint32_t fehlend)
+{
+    ausstehend_ = was;
+    fehlend_ = fehlend;
+    wartezeiten_ = 0;
+    // Repeating would only put another answer on the line to wait for.
+    t_.Verkehr.Wiederholungen = 0;
+    ausstehendPruefen(false);
+}
+
+void Ereignisabfrage::ausstehendPruefen(bool ueberfaellig)
+{
+    if (unbeantwortet() > 0 && !ueberfaellig) {
+        austausch_.warten();
+        return;
+    }
+    const Ausstehend was = ausstehend_;
+    ausstehend_ = Ausstehend::Nichts;
+    if (was == Ausstehend::Ende && !ueberfaellig) {
+        endeMelden();
+        return;
+    }
+    // An answer never came: the entry it carried may be missing.
+    if (!vonVorn()) {
+        beenden();
+        t_.Msg_KeineAntwort();
     }
 }
 
-bool Ereignisabfrage::eintragVerpasst(uint8_t nummer) const
+void Ereignisabfrage::zeitAbgelaufen()
 {
-    if (nummer == naechsteNummer_)
-        return false;
-    if (nummer < Eintragsnummer::Ende)
-        return true;
-    // The end answers a next-entry request that went out again: the
-    // device may have given the entry it still owed to the repetition.
-    const Datensatzverkehr& v = t_.Verkehr;
-    const uint8_t gesendet = v.SendeDatensatz[Datensatz::PosTyp];
-    return (gesendet == Satztyp::EreignisFolge || gesendet == Satztyp::EreignisAlleFolge) &&
-           v.Wiederholungen < kWiederholungen;
+    if (ausstehend_ != Ausstehend::Nichts) {
+        ausstehendPruefen(++wartezeiten_ >= kWartezeiten);
+        return;
+    }
+    beenden();
+    t_.Msg_KeineAntwort();
+}
+
+void Ereignisabfrage::endeMelden()
+{
+    beenden();
+    t_.Meldung("Ereignislog-Info",
+               keineEintraege_ ? "Keine Ereigniseintraege vorhanden" : "Alle Ereigniseintraege uebertragen");
 }
 
 bool Ereignisabfrage::vonVorn()
@@ -136,9 +208,8 @@ bool Ereignisabfrage::vonVorn()
     const uint8_t gesendet = t_.Verkehr.SendeDatensatz[Datensatz::PosTyp];
     const bool alle = gesendet == Satztyp::EreignisAlleLesen || gesendet == Satztyp::EreignisAlleFolge;
     t_.Protokoll.Add("Ereigniseintrag fehlt - Abfrage von vorn");
-    naechsteNummer_ = 0;
-    return austausch_.senden(static_cast<uint16_t>(kEintraegeSoll), kAnfrageLaenge,
-                             alle ? Satztyp::EreignisAlleLesen : Satztyp::EreignisLesen, Subcode::Keiner);
+    bekannt_ = std::max(bekannt_, naechsteNummer_);
+    return walkBeginnen(alle ? Satztyp::EreignisAlleLesen : Satztyp::EreignisLesen);
 }
 
 void Ereignisabfrage::IdleTimer_EreignisAbfrageTimer()
@@ -160,14 +231,22 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
         const uint8_t anzahl = laenge >= eintragAntwort::PosAnzahl ? a[eintragAntwort::PosAnzahl] : 0;
         t_.Meldung("Ereignislog-Status", anzahlText(anzahl));
     } else if (eintrag(typ)) {
-        if (eintragVerpasst(nummer)) {
-            if (!vonVorn()) {
-                beenden();
-                t_.Msg_KeineAntwort();
-            }
+        if (ausstehend_ != Ausstehend::Nichts) {
+            ausstehendPruefen(false);
             return;
         }
-        ++naechsteNummer_;
+        if (nummer < Eintragsnummer::Ende && nummer != naechsteNummer_) {
+            // The entries in between were skipped: their answers are lost.
+            if (neustarts_ >= kNeustarts) {
+                beenden();
+                t_.Msg_KeineAntwort();
+                return;
+            }
+            ausstehendAbwarten(Ausstehend::Neustart, static_cast<uint32_t>(nummer - naechsteNummer_));
+            return;
+        }
+        if (nummer < Eintragsnummer::Ende)
+            ++naechsteNummer_;
         if (gesendet == Satztyp::EreignisLesen || gesendet == Satztyp::EreignisAlleLesen)
             anzeige.MenuItem_EreignislogFensterClrClick();
         if (nummer <= eintragAntwort::LetzteMitZeile && anzeige.ZeileAnfuegen())
@@ -190,11 +269,15 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
         return;
     }
     if (nummer >= Eintragsnummer::Ende) {
-        beenden();
-        t_.Meldung("Ereignislog-Info", v.SatzZaehler > 1 ? "Alle Ereigniseintraege uebertragen"
-                                                         : "Keine Ereigniseintraege vorhanden");
+        keineEintraege_ = v.SatzZaehler <= 1;
+        if (endeGewiss())
+            endeMelden();
+        else
+            ausstehendAbwarten(Ausstehend::Ende, 0);
         return;
     }
+    if (gesendet == Satztyp::EreignisLesen || gesendet == Satztyp::EreignisAlleLesen)
+        geschriebenVorFolge_ = v.Geschrieben;
     if (!austausch_.folgeSenden(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner))
         beenden();
 }

@@ -20,6 +20,14 @@ class Terminal;
 // answer was lost is skipped. The walk therefore takes only the entry it
 // expects; a late copy of one it has is passed over, and a skipped one
 // makes it start over from the first entry (twice at most).
+//
+// The end of the log carries no number, so it shows no skipped entry. It is
+// believed when no repetition can have moved the device past an entry, or
+// when every request of the walk has had its answer (each owes one, in the
+// order sent); otherwise the walk waits for the answers still due, and when
+// one never comes it starts over. A walk starts over only once the old
+// walk's answers are in or overdue, and until its first entry has come it
+// passes over what can only be the old walk's.
 class Ereignisabfrage {
 public:
     static constexpr std::string_view kSchritt = "IdleTimer_EreignisAbfrageTimer";
@@ -44,14 +52,32 @@ public:
     bool Laeuft() const;
 
 private:
+    // What the walk still waits for before it goes on.
+    enum class Ausstehend {
+        Nichts,
+        Ende,    // an end that came before every answer of the walk was in
+        Neustart // a skipped entry: the old walk's answers, then from the first
+    };
+
     void anfragen(uint8_t typ, int16_t satzSoll);
+    // A new walk: first entry request, counts from zero.
+    bool walkBeginnen(uint8_t typ);
     void antwortVerarbeiten(const Austausch::Rahmen& a, std::size_t laenge);
-    // The frame waiting in the answer buffer is not the answer this query
-    // waits for: another request's, or an entry the walk has had already.
-    bool fremdeAntwort() const;
+    // Whether the step passes over the frame waiting in the answer buffer:
+    // another request's answer, an entry the walk has had, or one of an
+    // earlier walk. Counts the answers of this walk as it sees them.
+    bool uebergehen();
     bool eintraegeAbfrage() const;
-    // The entry answer numbered so shows that the device went past an entry.
-    bool eintragVerpasst(uint8_t nummer) const;
+    // The end just taken is the log's true end.
+    bool endeGewiss() const;
+    // Requests of this walk whose answer has not come.
+    uint32_t unbeantwortet() const;
+    // Waits for the answers still due, with the time-out and no repetition.
+    void ausstehendAbwarten(Ausstehend was, uint32_t fehlend);
+    // An answer came, or the wait timed out (ueberfaellig).
+    void ausstehendPruefen(bool ueberfaellig);
+    void endeMelden();
+    void zeitAbgelaufen();
     // The walk again from the first entry; false when it has started over
     // as often as it may.
     bool vonVorn();
@@ -60,7 +86,15 @@ private:
     Terminal& t_;
     Austausch austausch_;
     uint8_t naechsteNummer_ = 0; // the entry number the walk expects
+    uint8_t bekannt_ = 0;        // entries an earlier walk of this query had
     int neustarts_ = 0;
+    uint32_t geschriebenBeiStart_ = 0; // Geschrieben before the walk's first request
+    uint32_t geschriebenVorFolge_ = 0; // Geschrieben before its first next-entry request
+    uint32_t antworten_ = 0;           // answers of this walk seen
+    Ausstehend ausstehend_ = Ausstehend::Nichts;
+    uint32_t fehlend_ = 0; // answers known lost (the entries skipped)
+    int wartezeiten_ = 0;
+    bool keineEintraege_ = false;
 };
 
 } // namespace qxr

@@ -63,7 +63,10 @@ bool Datensatzverkehr::senden()
     const size_t laenge = SendeDatensatz[Datensatz::PosLaenge];
     if (laenge > Datensatz::LaengeMaxSende)
         return false;
-    return l_.Port.PortSchreiben(SendeDatensatz.data(), laenge + 1);
+    if (!l_.Port.PortSchreiben(SendeDatensatz.data(), laenge + 1))
+        return false;
+    ++Geschrieben;
+    return true;
 }
 
 bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode)

@@ -53,6 +53,9 @@ public:
     // Counts the requests started (DatensatzTx, DatensatzFolgeTx): the
     // exchange that sent the last one owns the line (Leitungsbesitz).
     uint32_t Anfragen = 0;
+    // Counts the frames written to the line, repetitions included: each
+    // owes one answer, which a step can count off against them.
+    uint32_t Geschrieben = 0;
 
     // Zeroes the request bookkeeping.
     void BuchhaltungNullen();

@@ -29,14 +29,6 @@ std::vector<matrix::Zelle> zellen()
             const bool lang = a == Austausch::ParameterLesen || a == Austausch::SatzSchreiben;
             if (lang && (s == Stoerung::Spaet200 || s == Stoerung::Spaet400))
                 continue;
-            // The event log read's known gap (docs/decisions.md, "A known
-            // gap"): against a device that answers after the 333 ms it can
-            // end one entry short, depending on when a repetition's answer
-            // meets the next request. Out of the real-time table until it is
-            // mended; the virtual-time cell still runs.
-            const bool ereignisse = a == Austausch::EreignisseLesen || a == Austausch::EreignisseAlleLesen;
-            if (ereignisse && s == Stoerung::Spaet400)
-                continue;
             out.push_back({a, s});
         }
     return out;

@@ -286,15 +286,18 @@ TEST_F(Ereignisabfrage, AFrameThatIsNoEntryDoesNotDisturbAnEntriesQuery)
 
 // The device takes a repeated request for the next entry as one for the
 // entry after. An answer that shows it went past an entry (a higher number,
-// or the end after a repetition) makes the query start over; a late copy
-// of an entry it has is passed over.
+// or the end while the answer to the first request is still missing) makes
+// the query start over; a late copy of an entry it has is passed over. The
+// end carries no number: the query waits for the missing answer as long as
+// a request with its repetitions would, and then starts over.
 TEST_F(Ereignisabfrage, ASkippedEntryMakesTheQueryStartOverALateCopyIsPassedOver)
 {
     struct Fall {
         const char* name;
         uint8_t nummer; // answer to the repeated request for entry 1
+        int warten;     // ms until the query starts over
     };
-    for (const Fall& f : {Fall{"entry 2 instead of 1", 2}, Fall{"the end instead of entry 1", 65}}) {
+    for (const Fall& f : {Fall{"entry 2 instead of 1", 2, 0}, Fall{"the end instead of entry 1", 65, 999}}) {
         SCOPED_TRACE(f.name);
         u.meldungen.verlauf.clear();
         t.Protokoll.Clear();
@@ -305,6 +308,12 @@ TEST_F(Ereignisabfrage, ASkippedEntryMakesTheQueryStartOverALateCopyIsPassedOver
         u.uhr.advance(333);
         EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
         eintrag(D3, f.nummer, 2);
+        if (f.warten > 0) {
+            u.uhr.advance(f.warten - 1);
+            EXPECT_TRUE(u.port.abholen().empty()) << "no repetition while answers are due";
+            EXPECT_EQ(u.meldungen.meldungen(), 0);
+            u.uhr.advance(1);
+        }
         EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1)) << "from the first entry again";
         EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 1);
         EXPECT_EQ(u.meldungen.meldungen(), 0);
@@ -323,6 +332,80 @@ TEST_F(Ereignisabfrage, ASkippedEntryMakesTheQueryStartOverALateCopyIsPassedOver
         for (int r = 1; r <= 4; ++r)
             EXPECT_EQ(status(r), statusVon(r - 1)) << r;
     }
+}
+
+// A device that answers after the time-out: every request goes out twice
+// and each copy moves it on. The end carries no number, so it is believed
+// only once every request of the walk has had its answer; an answer thrown
+// away on the way (here entry 2's) makes the walk start over instead of
+// reporting a log one entry short.
+TEST_F(Ereignisabfrage, AnEndIsBelievedOnlyWhenNoAnswerOfTheWalkIsMissing)
+{
+    for (bool verloren : {true, false}) {
+        SCOPED_TRACE(verloren ? "entry 2 lost" : "every answer comes");
+        u.meldungen.verlauf.clear();
+        t.Protokoll.Clear();
+        t.MenuItem_EreignlogEintraegeClick();
+        u.port.abholen();
+        u.uhr.advance(333);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
+        eintrag(D1, 0);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        eintrag(D1, 0); // the repetition's answer
+        u.uhr.advance(333);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        eintrag(D3, 1);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        if (!verloren) {
+            eintrag(D3, 2); // the repetition's answer: the device went on
+            EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        }
+        eintrag(D3, 65, 3);
+        EXPECT_EQ(u.meldungen.meldungen(), 0) << "an answer is still due";
+        EXPECT_TRUE(t.IdleTimer_EreignisAbfrage.enabled());
+        if (verloren) {
+            u.uhr.advance(999);
+            EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
+            EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 1);
+            for (uint8_t k = 0; k <= 2; ++k) {
+                eintrag(k == 0 ? D1 : D3, k);
+                EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+            }
+        }
+        eintrag(D3, 65, 3);
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+        EXPECT_EQ(u.meldungen.meldungen(), 1);
+        ASSERT_EQ(t.Ereignisse.EreignisAnzahl, 4);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(status(r), statusVon(r - 1)) << r;
+        EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
+        EXPECT_TRUE(u.port.abholen().empty());
+    }
+}
+
+// After starting over, what comes before the new walk's first entry is the
+// old walk's: an entry other than 0 and an end are passed over, neither
+// starting over again nor reporting an empty log.
+TEST_F(Ereignisabfrage, TheOldWalksLateAnswersDoNotDisturbTheNewWalk)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 0);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    eintrag(D3, 2);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
+    eintrag(D3, 3);
+    eintrag(D3, 65, 4);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    for (uint8_t k = 0; k <= 3; ++k) {
+        eintrag(k == 0 ? D1 : D3, k);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    }
+    eintrag(D3, 65, 4);
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+    EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 1);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 5);
 }
 
 // Starting over twice is all: the third skipped entry ends the query.
