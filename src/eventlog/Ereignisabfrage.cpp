@@ -176,7 +176,8 @@ void Ereignisabfrage::ausstehendPruefen(bool ueberfaellig)
         endeMelden();
         return;
     }
-    // An answer never came: the entry it carried may be missing.
+    // An entry was skipped, or an answer due never came and the entry it
+    // carried may be missing.
     if (!vonVorn()) {
         beenden();
         t_.Msg_KeineAntwort();
