@@ -279,7 +279,10 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
     }
     if (gesendet == Satztyp::EreignisLesen || gesendet == Satztyp::EreignisAlleLesen)
         geschriebenVorFolge_ = v.Geschrieben;
-    if (!austausch_.folgeSenden(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner))
+    // What waits on the line is the walk's own answers, told apart by their
+    // number: throwing them away lost the entries repetitions brought.
+    if (!austausch_.folgeSenden(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner,
+                                false))
         beenden();
 }
 

@@ -34,9 +34,9 @@ bool Austausch::senden(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t s
     return true;
 }
 
-bool Austausch::folgeSenden(uint8_t typ, uint8_t subcode)
+bool Austausch::folgeSenden(uint8_t typ, uint8_t subcode, bool verwerfen)
 {
-    if (!v_.DatensatzFolgeTx(typ, subcode))
+    if (!v_.DatensatzFolgeTx(typ, subcode, verwerfen))
         return false;
     besitz_.angefragt();
     warten();

@@ -80,7 +80,7 @@ public:
     bool senden(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode);
     // The request in the send buffer again with a new type and sub-code
     // (DatensatzFolgeTx), then the wait.
-    bool folgeSenden(uint8_t typ, uint8_t subcode);
+    bool folgeSenden(uint8_t typ, uint8_t subcode, bool verwerfen = true);
     // Waits (again) for the answer to what this exchange sent: the step
     // installed, the receive loop running, the time-out armed.
     void warten();

@@ -93,7 +93,7 @@ bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t ty
     return true;
 }
 
-bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode)
+bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode, bool verwerfen)
 {
     if (!PortBereit()) {
         l_.Msg_PortNichtGeoeffnet();
@@ -101,7 +101,8 @@ bool Datensatzverkehr::DatensatzFolgeTx(uint8_t typ, uint8_t subcode)
     }
     if (SendeDatensatz[Datensatz::PosLaenge] > Datensatz::LaengeMaxSende)
         return false;
-    wartendeVerwerfen();
+    if (verwerfen)
+        wartendeVerwerfen();
     SendeDatensatz[Datensatz::PosPruefsumme] = 0;
     SendeDatensatz[Datensatz::PosTyp] = typ;
     SendeDatensatz[Datensatz::PosSubcode] = subcode;

@@ -65,7 +65,9 @@ public:
     // port.
     bool DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode);
     // The request in SendeDatensatz again, with a new type and sub-code.
-    bool DatensatzFolgeTx(uint8_t typ, uint8_t subcode);
+    // verwerfen false keeps what waits on the line: for a step that tells
+    // every answer by its contents, those are its own earlier answers.
+    bool DatensatzFolgeTx(uint8_t typ, uint8_t subcode, bool verwerfen = true);
     bool DatensatzWiederholen();
     void PruefsummeSetzen();
     // frame holds vorhanden bytes.

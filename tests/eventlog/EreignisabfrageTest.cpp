@@ -383,6 +383,35 @@ TEST_F(Ereignisabfrage, AnEndIsBelievedOnlyWhenNoAnswerOfTheWalkIsMissing)
     }
 }
 
+// The answer a repetition brought lands while the program works on the one
+// before: the next-entry request leaves it on the line, where the walk takes
+// it by its number, instead of throwing it away and starting over.
+TEST_F(Ereignisabfrage, TheNextEntryRequestLeavesTheWalksOwnAnswersOnTheLine)
+{
+    t.MenuItem_EreignlogEintraegeClick();
+    u.port.abholen();
+    eintrag(D1, 0);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    u.uhr.advance(333);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    u.port.nachLesen = [this] {
+        u.port.nachLesen = nullptr;
+        const Bytes zwei = eintragRahmen(D3, 2, test::beispielEintrag(2));
+        u.port.eingang.insert(u.port.eingang.end(), zwei.begin(), zwei.end());
+    };
+    eintrag(D3, 1);
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    u.uhr.advance(20);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 3) << "entry 2 taken from the line";
+    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    eintrag(D3, 65, 3);
+    eintrag(D3, 65, 3);
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
+    EXPECT_EQ(u.zeilenAnzahl("Ereigniseintrag fehlt - Abfrage von vorn"), 0);
+    EXPECT_EQ(t.Ereignisse.EreignisAnzahl, 4);
+    EXPECT_TRUE(u.port.abholen().empty());
+}
+
 // After starting over, what comes before the new walk's first entry is the
 // old walk's: an entry other than 0 and an end are passed over, neither
 // starting over again nor reporting an empty log.

@@ -55,6 +55,8 @@ long FakeSerialPort::read(uint8_t* ziel, size_t n)
     const size_t k = std::min(n, eingang.size());
     std::copy_n(eingang.begin(), k, ziel);
     eingang.erase(eingang.begin(), eingang.begin() + static_cast<long>(k));
+    if (k > 0 && nachLesen)
+        nachLesen();
     return static_cast<long>(k);
 }
 

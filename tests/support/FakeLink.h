@@ -41,6 +41,9 @@ public:
     // Every byte written since the last call, then forgets them.
     std::vector<uint8_t> abholen();
 
+    // Runs after a read that took bytes: what the device sends while the
+    // program works on what it read.
+    std::function<void()> nachLesen;
     // Which devices open; all when unset.
     std::function<bool(const std::string&)> oeffenbar;
     // Why a device does not open; Unknown when unset.
