@@ -69,14 +69,14 @@ void Ereignisabfrage::anfragen(uint8_t typ, int16_t satzSoll)
     neustarts_ = 0;
     bekannt_ = 0;
     if (typ == Satztyp::EreignisLesen || typ == Satztyp::EreignisAlleLesen) {
-        walkBeginnen(typ);
+        durchlaufBeginnen(typ);
         return;
     }
     ausstehend_ = Ausstehend::Nichts;
     austausch_.senden(static_cast<uint16_t>(satzSoll), kAnfrageLaenge, typ, Subcode::Keiner);
 }
 
-bool Ereignisabfrage::walkBeginnen(uint8_t typ)
+bool Ereignisabfrage::durchlaufBeginnen(uint8_t typ)
 {
     naechsteNummer_ = 0;
     antworten_ = 0;
@@ -210,7 +210,7 @@ bool Ereignisabfrage::vonVorn()
     const bool alle = gesendet == Satztyp::EreignisAlleLesen || gesendet == Satztyp::EreignisAlleFolge;
     t_.Protokoll.Add("Ereigniseintrag fehlt - Abfrage von vorn");
     bekannt_ = std::max(bekannt_, naechsteNummer_);
-    return walkBeginnen(alle ? Satztyp::EreignisAlleLesen : Satztyp::EreignisLesen);
+    return durchlaufBeginnen(alle ? Satztyp::EreignisAlleLesen : Satztyp::EreignisLesen);
 }
 
 void Ereignisabfrage::IdleTimer_EreignisAbfrageTimer()

@@ -61,7 +61,7 @@ private:
 
     void anfragen(uint8_t typ, int16_t satzSoll);
     // A new walk: first entry request, counts from zero.
-    bool walkBeginnen(uint8_t typ);
+    bool durchlaufBeginnen(uint8_t typ);
     void antwortVerarbeiten(const Austausch::Rahmen& a, std::size_t laenge);
     // Whether the step passes over the frame waiting in the answer buffer:
     // another request's answer, an entry the walk has had, or one of an
