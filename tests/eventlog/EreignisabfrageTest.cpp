@@ -44,6 +44,21 @@ struct Ereignisabfrage : ::testing::Test {
     {
         u.empfangen(eintragRahmen(typ, nummer, test::beispielEintrag(k < 0 ? nummer : k)));
     }
+    // The entries query has entry 0; the request for the next is out.
+    void ersterEintrag()
+    {
+        t.MenuItem_EreignlogEintraegeClick();
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
+        eintrag(D1, 0);
+        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    }
+    // Entries 0..n-1 of the made-up log, each once and in order.
+    void alleEintraege(int n)
+    {
+        ASSERT_EQ(t.Ereignisse.EreignisAnzahl, n);
+        for (int r = 1; r <= n; ++r)
+            EXPECT_EQ(status(r), statusVon(r - 1)) << r;
+    }
     std::string status(int r) const { return g.Cells(4, r); }
     std::string statusVon(int k) const
     {
@@ -197,10 +212,7 @@ TEST_F(Ereignisabfrage, ClearingAndResetAreReported)
 
 TEST_F(Ereignisabfrage, AMissingAnswerIsAskedForTwiceMoreThenTheQueryGivesUp)
 {
-    t.MenuItem_EreignlogEintraegeClick();
-    u.port.abholen();
-    eintrag(D1, 0);
-    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    ersterEintrag();
 
     u.uhr.advance(332);
     EXPECT_TRUE(u.port.abholen().empty());
@@ -265,10 +277,7 @@ TEST_F(Ereignisabfrage, WithoutAPortNothingIsSentAndNothingWaits)
 
 TEST_F(Ereignisabfrage, AFrameThatIsNoEntryDoesNotDisturbAnEntriesQuery)
 {
-    t.MenuItem_EreignlogEintraegeClick();
-    u.port.abholen();
-    eintrag(D1, 0);
-    u.port.abholen();
+    ersterEintrag();
     u.uhr.advance(200);
     // A late answer of an earlier request: neither an entry nor its end.
     u.empfangen(geraeteRahmen(0x83, 0, Bytes(40, 0)));
@@ -301,10 +310,7 @@ TEST_F(Ereignisabfrage, ASkippedEntryMakesTheQueryStartOverALateCopyIsPassedOver
         SCOPED_TRACE(f.name);
         u.meldungen.verlauf.clear();
         t.Protokoll.Clear();
-        t.MenuItem_EreignlogEintraegeClick();
-        u.port.abholen();
-        eintrag(D1, 0);
-        EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+        ersterEintrag();
         u.uhr.advance(333);
         EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
         eintrag(D3, f.nummer, 2);
@@ -328,9 +334,7 @@ TEST_F(Ereignisabfrage, ASkippedEntryMakesTheQueryStartOverALateCopyIsPassedOver
         }
         eintrag(D3, 65, 3);
         EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
-        ASSERT_EQ(t.Ereignisse.EreignisAnzahl, 4);
-        for (int r = 1; r <= 4; ++r)
-            EXPECT_EQ(status(r), statusVon(r - 1)) << r;
+        alleEintraege(4);
     }
 }
 
@@ -375,9 +379,7 @@ TEST_F(Ereignisabfrage, AnEndIsBelievedOnlyWhenNoAnswerOfTheWalkIsMissing)
         eintrag(D3, 65, 3);
         EXPECT_EQ(u.meldungen.letzteMeldung(), "Ereignislog-Info: Alle Ereigniseintraege uebertragen");
         EXPECT_EQ(u.meldungen.meldungen(), 1);
-        ASSERT_EQ(t.Ereignisse.EreignisAnzahl, 4);
-        for (int r = 1; r <= 4; ++r)
-            EXPECT_EQ(status(r), statusVon(r - 1)) << r;
+        alleEintraege(4);
         EXPECT_FALSE(t.IdleTimer_EreignisAbfrage.enabled());
         EXPECT_TRUE(u.port.abholen().empty());
     }
@@ -388,10 +390,7 @@ TEST_F(Ereignisabfrage, AnEndIsBelievedOnlyWhenNoAnswerOfTheWalkIsMissing)
 // it by its number, instead of throwing it away and starting over.
 TEST_F(Ereignisabfrage, TheNextEntryRequestLeavesTheWalksOwnAnswersOnTheLine)
 {
-    t.MenuItem_EreignlogEintraegeClick();
-    u.port.abholen();
-    eintrag(D1, 0);
-    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    ersterEintrag();
     u.uhr.advance(333);
     EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
     u.port.nachLesen = [this] {
@@ -417,10 +416,7 @@ TEST_F(Ereignisabfrage, TheNextEntryRequestLeavesTheWalksOwnAnswersOnTheLine)
 // starting over again nor reporting an empty log.
 TEST_F(Ereignisabfrage, TheOldWalksLateAnswersDoNotDisturbTheNewWalk)
 {
-    t.MenuItem_EreignlogEintraegeClick();
-    u.port.abholen();
-    eintrag(D1, 0);
-    EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D3));
+    ersterEintrag();
     eintrag(D3, 2);
     EXPECT_EQ(u.port.abholen(), ereignisAnfrage(D1));
     eintrag(D3, 3);
@@ -477,10 +473,7 @@ TEST_F(Ereignisabfrage, StatusAndClearingWaitForTheirOwnAnswer)
 
 TEST_F(Ereignisabfrage, ALaterRequestEndsTheQueryWithoutRepeatingTheOtherRequest)
 {
-    t.MenuItem_EreignlogEintraegeClick();
-    u.port.abholen();
-    eintrag(D1, 0);
-    u.port.abholen();
+    ersterEintrag();
     // "Messdaten abfragen" installs no step of its own and its answer is a
     // measurement record, which never reaches the event step.
     t.MenuItem_MessdatenRdClick();
