@@ -1,6 +1,7 @@
 #include "Sitzung.h"
 
 #include "conversion/Zeichensatz.h"
+#include "link/Datensatz.h"
 #include "link/Oeffnungsfehler.h"
 
 #include <algorithm>
@@ -12,10 +13,21 @@ namespace {
 // The connection check waits 333 ms for its answer and repeats twice; the
 // identification is ten exchanges. Far more than both together.
 constexpr int kVerbindenMs = 30 * 1000;
+// How often the tool looks whether the check's answer has come.
+constexpr int kBlickMs = 2;
 // Lines the 'Geraet' page holds after a complete identification.
 constexpr int kIdentifikationsZeilen = 10;
 
 } // namespace
+
+bool ganzeAntwort(const std::vector<uint8_t>& gekommen)
+{
+    // As the check takes it: from the first start byte, checked.
+    const auto start = std::find(gekommen.begin(), gekommen.end(), Datensatz::StartGeraet);
+    const size_t vorhanden = static_cast<size_t>(gekommen.end() - start);
+    return vorhanden > Datensatz::PosLaenge && start[Datensatz::PosLaenge] >= Datensatz::LaengeMin &&
+           PruefsummeGueltig(&*start, vorhanden);
+}
 
 std::string aufKonsole(std::string_view cp1252)
 {
@@ -125,6 +137,15 @@ bool Sitzung::laufenBis(const std::function<bool()>& bedingung, int ms)
 void Sitzung::ruhe()
 {
     Terminal& t = *terminal_;
+    // The check reads its answer when its time-out expires, a third of a
+    // second that every command would wait; the tool lets it read as soon
+    // as what came holds the answer the read would find.
+    IdleTimer blick(*schleife_, "AntwortBlick");
+    blick.setOnTimer([&] {
+        if (t.IdleTimer_Ack.enabled() && ganzeAntwort(plattform_->vorauslesen(Datensatz::DirektLesenMax)))
+            t.IdleTimer_Ack.expire();
+    });
+    blick.arm(kBlickMs);
     laufenBis(
         [&] {
             return !t.IdleTimer_Ack.enabled() && !t.IdleTimer_AckNrChk.enabled() &&

@@ -178,5 +178,7 @@ private:
 
 // Text of the core (Windows-1252) for the console (UTF-8).
 std::string aufKonsole(std::string_view cp1252);
+// Whether the bytes that came hold an answer the connection check accepts.
+bool ganzeAntwort(const std::vector<uint8_t>& gekommen);
 
 } // namespace qxr::werkzeug

@@ -2,7 +2,9 @@
 
 #include "link/Portzugriff.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace qxr::werkzeug {
 
@@ -21,7 +23,11 @@ public:
         : innen_(innen), gesendet_(gesendet), empfangen_(empfangen)
     {
     }
-    bool open(const std::string& geraet) override { return innen_.open(geraet); }
+    bool open(const std::string& geraet) override
+    {
+        vergessen();
+        return innen_.open(geraet);
+    }
     bool isOpen() const override { return innen_.isOpen(); }
     bool configure(uint32_t baud) override { return innen_.configure(baud); }
     bool write(const uint8_t* daten, size_t n) override
@@ -31,24 +37,73 @@ public:
             gesendet_ += n;
         return ok;
     }
-    uint32_t clearErrors(size_t& wartend) override { return innen_.clearErrors(wartend); }
+    // The flags met while reading ahead belong to the bytes read ahead: the
+    // core sees them with its next read, as it would have.
+    uint32_t clearErrors(size_t& wartend) override
+    {
+        const uint32_t fehler = innen_.clearErrors(wartend) | std::exchange(vorFehler_, 0u);
+        wartend += vorrat_.size();
+        return fehler;
+    }
     long read(uint8_t* ziel, size_t n) override
+    {
+        const size_t alt = std::min(n, vorrat_.size());
+        std::copy_n(vorrat_.begin(), alt, ziel);
+        vorrat_.erase(vorrat_.begin(), vorrat_.begin() + static_cast<std::ptrdiff_t>(alt));
+        if (alt == n)
+            return static_cast<long>(alt);
+        const long gelesen = innenLesen(ziel + alt, n - alt);
+        return alt > 0 ? static_cast<long>(alt) + std::max(gelesen, 0L) : gelesen;
+    }
+    void close() override
+    {
+        vergessen();
+        innen_.close();
+    }
+    void discardInput() override
+    {
+        vergessen();
+        innen_.discardInput();
+    }
+    int descriptor() const override { return innen_.descriptor(); }
+    void* empfangsEreignis() override { return innen_.empfangsEreignis(); }
+    bool verloren() const override { return innen_.verloren(); }
+    OpenFailure lastOpenFailure() const override { return innen_.lastOpenFailure(); }
+
+    const std::vector<uint8_t>& vorauslesen(size_t hoechstens)
+    {
+        size_t wartend = 0;
+        vorFehler_ |= innen_.clearErrors(wartend);
+        const size_t platz = hoechstens > vorrat_.size() ? hoechstens - vorrat_.size() : 0;
+        const size_t anzahl = std::min(wartend, platz);
+        if (anzahl > 0) {
+            const size_t alt = vorrat_.size();
+            vorrat_.resize(alt + anzahl);
+            const long gelesen = innenLesen(vorrat_.data() + alt, anzahl);
+            vorrat_.resize(alt + static_cast<size_t>(std::max(gelesen, 0L)));
+        }
+        return vorrat_;
+    }
+
+private:
+    long innenLesen(uint8_t* ziel, size_t n)
     {
         const long gelesen = innen_.read(ziel, n);
         if (gelesen > 0)
             empfangen_ += static_cast<std::uint64_t>(gelesen);
         return gelesen;
     }
-    void close() override { innen_.close(); }
-    int descriptor() const override { return innen_.descriptor(); }
-    void* empfangsEreignis() override { return innen_.empfangsEreignis(); }
-    bool verloren() const override { return innen_.verloren(); }
-    OpenFailure lastOpenFailure() const override { return innen_.lastOpenFailure(); }
+    void vergessen()
+    {
+        vorrat_.clear();
+        vorFehler_ = 0;
+    }
 
-private:
     SerialPort& innen_;
     std::atomic<std::uint64_t>& gesendet_;
     std::atomic<std::uint64_t>& empfangen_;
+    std::vector<uint8_t> vorrat_; // read ahead, not yet taken by the core
+    uint32_t vorFehler_ = 0;
 };
 
 Werkzeugplattform::Werkzeugplattform(std::unique_ptr<Plattform> system, Portwahl wahl)
@@ -121,6 +176,11 @@ std::string Werkzeugplattform::portDevice(unsigned n)
 SerialPort& Werkzeugplattform::port()
 {
     return *port_;
+}
+
+const std::vector<uint8_t>& Werkzeugplattform::vorauslesen(size_t hoechstens)
+{
+    return port_->vorauslesen(hoechstens);
 }
 
 Datum Werkzeugplattform::heute()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qxr::werkzeug {
 
@@ -45,6 +46,10 @@ public:
     const Portwahl& wahl() const { return wahl_; }
     // The COM name the port box lists for the chosen port; empty for none.
     std::string comName() const;
+    // What has come on the port, read ahead of the core and held (at most
+    // `hoechstens` bytes): the core's next read takes it first, with the
+    // line flags met meanwhile. Open, close and discarding forget it.
+    const std::vector<uint8_t>& vorauslesen(size_t hoechstens);
     // Bytes written to and read from the port.
     std::uint64_t gesendet() const { return gesendet_; }
     std::uint64_t empfangen() const { return empfangen_; }
