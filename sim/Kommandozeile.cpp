@@ -98,6 +98,7 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
         {"--init-refused", [&] { g.initErlaubt = false; }},
         {"--no-trips", [&] { g.fahrten = false; }},
         {"--silent", [&] { s.stumm = true; }},
+        {"--writes-only", [&] { s.nurSchreiben = true; }},
     };
 
     struct Zahlwert {
@@ -119,6 +120,7 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
         {"--split", {&s.stueckBytes, 0, 81}},
         {"--split-gap", {&s.stueckLueckeMs, 0, 10000}},
         {"--late", {&s.verspaetungMs, 0, 60000}},
+        {"--late-max", {&s.verspaetungMaxMs, 0, 60000}},
         {"--mute-from", {&s.stummAbParameter, 0, 127}},
         {"--hangup-after", {&s.auflegenNachAntworten, 0, 1000000}},
         {"--filler-before-every", {&s.fuellsatzVorJederKten, 0, 1000000}},
@@ -293,6 +295,8 @@ Stoerungen:
   --split N                Saetze in Stuecken zu N Bytes ...
   --split-gap MS           ... mit dieser Luecke dazwischen
   --late MS                jede Antwort um MS verspaetet (ueber 333: zu spaet)
+  --late-max MS            mit --late: jede Antwort um eine zufaellige Zeit bis MS verspaetet
+  --writes-only            --late, --late-max und --mute-from nur fuer Parameterschreiben
   --mute-from N            keine Antwort auf Parameter ab Nummer N
   --hangup-after N         nach N Antworten auflegen (Programm endet)
   --filler-before-every K  ein '='-Satz vor jeder K-ten Antwort

@@ -70,10 +70,13 @@ struct Stoerungen {
     int stueckBytes = 0;           // frames leave in pieces of n bytes ...
     int stueckLueckeMs = 0;        // ... with this gap between the pieces
     int verspaetungMs = 0;         // every answer leaves this much later
+    int verspaetungMaxMs = 0;      // above verspaetungMs: each answer late by a time drawn up to this
     int stummAbParameter = -1;     // parameter reads and writes from this number on get no answer
     int auflegenNachAntworten = 0; // the device hangs up after n answers
     int fuellsatzVorJederKten = 0; // an '=' frame before every k-th answer
     bool stumm = false;            // the device takes requests in and sends nothing at all
+    // The delays and the muting above act on parameter writes only.
+    bool nurSchreiben = false;
 };
 
 } // namespace qxr::sim

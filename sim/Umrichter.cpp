@@ -41,7 +41,7 @@ uint8_t nebenteil(std::string_view version)
 
 Umrichter::Umrichter(const Geraeteoptionen& optionen, const Stoerungen& stoerungen)
     : opt_(optionen), stoerungen_(stoerungen), fahrt_(parameter_, optionen), ereignisse_(optionen),
-      leitung_(optionen.takt, optionen.seed ^ 0x11E17u)
+      leitung_(optionen.takt, optionen.seed ^ 0x11E17u), spaetZufall_(optionen.seed | 1u)
 {
     leitung_.setStoerungen(stoerungen_);
     alteVersion_ = std::string_view(opt_.prgVersion).substr(0, 5).compare(AltStatus::LetzteVersion) <= 0;
@@ -171,7 +171,13 @@ void Umrichter::antworte(Antwortrahmen& a, int64_t t)
     a.fertig();
     const int k = ++antworten_;
     auto jedeKte = [k](int jede) { return jede > 0 && k % jede == 0; };
-    const int64_t bereit = t + opt_.antwortVerzugUs + static_cast<int64_t>(stoerungen_.verspaetungMs) * 1000;
+    const bool spaet = !stoerungen_.nurSchreiben || a.daten()[3] == Satztyp::ParameterSchreiben;
+    int64_t spaetMs = spaet ? stoerungen_.verspaetungMs : 0;
+    if (spaet && stoerungen_.verspaetungMaxMs > stoerungen_.verspaetungMs)
+        spaetMs +=
+            static_cast<int64_t>(spaetZufall_() % static_cast<uint32_t>(stoerungen_.verspaetungMaxMs -
+                                                                        stoerungen_.verspaetungMs + 1));
+    const int64_t bereit = t + opt_.antwortVerzugUs + spaetMs * 1000;
 
     if (jedeKte(stoerungen_.fuellsatzVorJederKten)) {
         sendeStrom(Antwortrahmen(Satztyp::Leer, Subcode::Keiner), bereit);
@@ -181,7 +187,7 @@ void Umrichter::antworte(Antwortrahmen& a, int64_t t)
     } else {
         std::array<uint8_t, Datensatz::LaengeMaxEmpfang + 1> b{};
         std::copy(a.daten(), a.daten() + a.groesse(), b.begin());
-        std::string_view vermerk = stoerungen_.verspaetungMs > 0 ? "verspaetet" : "";
+        std::string_view vermerk = spaetMs > 0 ? "verspaetet" : "";
         if (jedeKte(stoerungen_.pruefsummeJedeK)) {
             b[2] = static_cast<uint8_t>(b[2] + 1);
             vermerk = "Pruefsumme verfaelscht";
@@ -279,7 +285,8 @@ void Umrichter::parameterAnfrage(const uint8_t* r, int L, int64_t t)
         trace('>', r, static_cast<size_t>(L) + 1, t, "kein solcher Parameter");
         return;
     }
-    if (stoerungen_.stummAbParameter >= 0 && n >= stoerungen_.stummAbParameter) {
+    if (stoerungen_.stummAbParameter >= 0 && n >= stoerungen_.stummAbParameter &&
+        (!stoerungen_.nurSchreiben || typ == Satztyp::ParameterSchreiben)) {
         trace('>', r, static_cast<size_t>(L) + 1, t, "keine Antwort");
         return;
     }

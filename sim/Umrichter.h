@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,7 @@ private:
     Fahrtsimulator fahrt_;
     Ereignisspeicher ereignisse_;
     Sendeleitung leitung_;
+    std::minstd_rand spaetZufall_{1}; // answer delays between --late and --late-max
     Anfrageleser leser_;
     Protokoll protokoll_;
 
