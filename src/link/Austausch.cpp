@@ -1,12 +1,18 @@
 #include "link/Austausch.h"
 
 #include "link/Datensatzverkehr.h"
+#include "link/Portzugriff.h"
 #include "platform/IdleTimer.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace qxr {
+
+namespace {
+// Beyond the line time of a frame's missing bytes.
+constexpr int kNachfristMs = 10;
+} // namespace
 
 void Leitungsbesitz::angefragt()
 {
@@ -22,7 +28,7 @@ bool Leitungsbesitz::besitzt() const
 Austausch::Austausch(Datensatzverkehr& v, IdleTimer& zeit, std::string_view name, Ablauf ablauf)
     : v_(v), zeit_(zeit), name_(name), ablauf_(std::move(ablauf)), besitz_(v)
 {
-    zeit_.setOnTimer([this] { schritt(); });
+    zeit_.setOnTimer([this] { zeitAbgelaufen(); });
 }
 
 bool Austausch::senden(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode)
@@ -45,6 +51,7 @@ bool Austausch::folgeSenden(uint8_t typ, uint8_t subcode, bool verwerfen)
 
 void Austausch::warten()
 {
+    nachfrist_ = -1;
     besitz_.fortsetzen();
     v_.IdleTimer_RxEnable();
     v_.AntwortHandler = {name_, [this] { schritt(); }};
@@ -57,9 +64,30 @@ void Austausch::beenden()
     besitz_.aufgeben();
 }
 
+void Austausch::zeitAbgelaufen()
+{
+    if (besitz_.besitzt()) {
+        const uint32_t vorher = genommen_;
+        v_.IdleTimer_RxTimer();
+        if (genommen_ != vorher)
+            return;
+        // A frame on its way gets the time its missing bytes need, as long
+        // as bytes keep coming.
+        const int fehlend = v_.FehlendeBytes();
+        if (fehlend > 0 && v_.EmpfangsAnzahl != nachfrist_) {
+            nachfrist_ = v_.EmpfangsAnzahl;
+            zeit_.arm(static_cast<int>(static_cast<uint32_t>(fehlend) * 10 * 1000 / Portzugriff::Baudrate) +
+                      kNachfristMs);
+            return;
+        }
+    }
+    schritt();
+}
+
 void Austausch::schritt()
 {
     if (!besitz_.besitzt()) {
+        ++genommen_;
         zeit_.stop();
         if (ablauf_.abgeloest)
             ablauf_.abgeloest();
@@ -69,6 +97,7 @@ void Austausch::schritt()
         v_.AntwortLaenge();
         return;
     }
+    ++genommen_;
     zeit_.stop();
     if (ablauf_.vorher)
         ablauf_.vorher();

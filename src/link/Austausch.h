@@ -92,6 +92,9 @@ public:
 
     // The step.
     void schritt();
+    // The time-out expired: what waits in the driver is read first, so a
+    // pause of the program is never taken for the device's silence.
+    void zeitAbgelaufen();
 
 private:
     Datensatzverkehr& v_;
@@ -99,6 +102,8 @@ private:
     std::string_view name_;
     Ablauf ablauf_;
     Leitungsbesitz besitz_;
+    uint32_t genommen_ = 0;  // steps that dealt with the time-out
+    int32_t nachfrist_ = -1; // bytes held when the wait was last lengthened
 };
 
 } // namespace qxr

@@ -64,12 +64,14 @@ bool Portzugriff::PortOeffnen(uint8_t n)
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
     l_.IdleTimer_Verbindungsverlust.stop();
-    if (ok)
+    if (ok) {
+        ++Verbindung;
         oeffnungsfehler_ = {OpenFailure::Reason::None, {}};
-    else if (geraet_.empty())
+    } else if (geraet_.empty()) {
         oeffnungsfehler_ = {OpenFailure::Reason::Gone, {}}; // the system no longer lists it
-    else
+    } else {
         oeffnungsfehler_ = port.lastOpenFailure();
+    }
     if (!ok)
         geraet_.clear();
     l_.Verkehr.WaechterStellen();

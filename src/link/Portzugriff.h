@@ -25,6 +25,9 @@ public:
     SerialPort* PortHandle = nullptr; // the open port; null when none is open
     uint16_t PortNummer = 0;          // n of COMn; 0 when none is open or the last open failed
     bool PortOffen = false;           // open and configured
+    // Counts the ports opened: what a device said in one connection (its
+    // parameter ranges) holds only while this number stays.
+    uint32_t Verbindung = 0;
 
     // Port state as at start, with nothing open.
     void Zuruecksetzen();

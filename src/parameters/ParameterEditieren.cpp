@@ -76,6 +76,13 @@ void ParameterEditieren::StringGrid_ParEditingDone(int zeile, bool sichtbar)
         zurueckweisen(zeile, "Bereichsfehler!");
         return;
     }
+    // The limits in the grid may have come from a file: the inverter's own
+    // range, where a read of this connection reported it, has the last word.
+    if (const Geraetebereich* b = p.Bereich(t_.Port.Verbindung, zeile - 1);
+        b && !WertImBereich(w.wert, b->attribut, b->minimal, b->maximal)) {
+        zurueckweisen(zeile, "Bereichsfehler!");
+        return;
+    }
 
     // A row still marked has not been confirmed since its last change: its
     // history already holds the value the inverter had.

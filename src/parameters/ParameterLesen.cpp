@@ -24,20 +24,19 @@ std::string_view zeichen(const uint8_t* rahmen, size_t pos, size_t anzahl)
 } // namespace
 
 ParameterLesen::ParameterLesen(Terminal& terminal)
-    : t_(terminal),
-      austausch_(terminal.Verkehr, terminal.IdleTimer_ParameterRx, kSchritt,
-                 {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteParameter); },
-                  .uebergehen = [this] { return fremdeAntwort(); },
-                  // The fields stand at fixed places: a shorter frame would
-                  // fill the row with what an earlier frame left in the buffer.
-                  .mindestLaenge = parAntwort::LaengeMin,
-                  .auswerten = [this](const Austausch::Rahmen&, int n) { antwortNehmen(n); },
-                  .wiederholt = "Daten gesendet",
-                  .aufgeben =
-                      [this] {
-                          t_.Verkehr.SatzSoll = 0;
-                          t_.Msg_KeineAntwort();
-                      }})
+    : t_(terminal), austausch_(terminal.Verkehr, terminal.IdleTimer_ParameterRx, kSchritt,
+                               {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteParameter); },
+                                .uebergehen = [this] { return fremdeAntwort(); },
+                                // The fields stand at fixed places: a shorter frame would
+                                // fill the row with what an earlier frame left in the buffer.
+                                .mindestLaenge = parAntwort::LaengeMin,
+                                .auswerten = [this](const Austausch::Rahmen&, int n) { antwortNehmen(n); },
+                                .wiederholt = "Daten gesendet",
+                                .aufgeben =
+                                    [this] {
+                                        t_.Verkehr.SatzSoll = 0;
+                                        t_.Msg_KeineAntwort();
+                                    }})
 {
 }
 
@@ -48,13 +47,29 @@ bool ParameterLesen::Laeuft() const
 
 void ParameterLesen::MenuItem_ParRxAlClick()
 {
+    nurBereiche_ = false;
+    danach_ = nullptr;
+    starten();
+}
+
+void ParameterLesen::BereicheLesen(std::function<void()> danach)
+{
+    t_.Protokoll.Add("Bereiche des Umrichters unbekannt: Parametersatz wird vor dem Senden gelesen");
+    nurBereiche_ = true;
+    danach_ = std::move(danach);
+    starten();
+}
+
+bool ParameterLesen::starten()
+{
     Datensatzverkehr& v = t_.Verkehr;
     v.SendeDatensatz[Datensatz::PosDaten] = 0;
     v.SendeDatensatz[Datensatz::PosDaten + 1] = 0;
     gespeichert_.reset();
     if (!austausch_.senden(par::kAnzahl, kAnfrageLaenge, Satztyp::ParameterLesen, Subcode::Keiner))
-        return;
+        return false;
     t_.ProzessMsgIni("Parameter laden");
+    return true;
 }
 
 void ParameterLesen::IdleTimer_ParameterRxTimer()
@@ -68,6 +83,12 @@ bool ParameterLesen::fremdeAntwort()
 {
     Datensatzverkehr& v = t_.Verkehr;
     const int n = v.AntwortDatensatz[Datensatz::PosLaenge];
+    // A short frame of another kind answers another request (a late
+    // status answer of the identification): it must not spend a
+    // repetition of this read.
+    if (n >= Datensatz::LaengeMin && n < parAntwort::LaengeMin &&
+        v.AntwortDatensatz[Datensatz::PosTyp] != Satztyp::ParameterLesen)
+        return true;
     if (n < parAntwort::LaengeMin)
         return false; // the step reports it and asks again
     if (wort(v.AntwortDatensatz.data(), parAntwort::PosNummer) == static_cast<uint16_t>(v.SatzZaehler))
@@ -99,6 +120,12 @@ void ParameterLesen::antwortNehmen(int n)
         t_.Msg_KeineAntwort();
         return;
     }
+    if (nurBereiche_) {
+        nurBereiche_ = false;
+        if (auto danach = std::move(danach_))
+            danach();
+        return;
+    }
     t_.Parameter.ParameterChangedOff();
     t_.Parameter.UebernahmeGeraeteTyp.clear(); // the grid holds the inverter's own set
     t_.Meldung("Info", "Parametersatz geladen");
@@ -113,6 +140,10 @@ bool ParameterLesen::ParameterSpeichern()
     gespeichert_.set(nummer);
     const int r = nummer + 1;
     const uint16_t attribut = wort(a, parAntwort::PosAttribut);
+    t_.Parameter.BereichMerken(t_.Port.Verbindung, nummer,
+                               {attribut, wort(a, parAntwort::PosMinimal), wort(a, parAntwort::PosMaximal)});
+    if (nurBereiche_)
+        return true;
 
     StringGrid& g = t_.Parameter.StringGrid_Par;
     g.SetCells(par::kName, r, zeichen(a, parAntwort::PosName, par::kNameLaenge));
@@ -125,6 +156,7 @@ bool ParameterLesen::ParameterSpeichern()
     g.SetCells(par::kMarke, r, par::kNichtMarkiert);
     for (int s : {par::kWertM1, par::kWertM2, par::kWertM3})
         g.SetCells(s, r, "");
+    t_.Parameter.WortHinterlegen(r, wort(a, parAntwort::PosWert));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace qxr {
@@ -45,6 +46,10 @@ public:
     ParameterLesen& operator=(const ParameterLesen&) = delete;
 
     void MenuItem_ParRxAlClick();
+    // The same read for the inverter's ranges alone, the grid left as it
+    // is: a write that needs them runs danach once every parameter came; a
+    // read that fails says so and runs nothing.
+    void BereicheLesen(std::function<void()> danach);
     // One step: on an answer from the receive loop or when the time-out of
     // IdleTimer_ParameterRx expires.
     void IdleTimer_ParameterRxTimer();
@@ -57,6 +62,7 @@ public:
     bool Laeuft() const;
 
 private:
+    bool starten();
     void antwortNehmen(int n);
     // An answer of full length for another number than the one asked for:
     // stored in its row, and the read waits on.
@@ -65,6 +71,8 @@ private:
     Terminal& t_;
     Austausch austausch_;
     std::bitset<par::kAnzahl> gespeichert_; // rows stored during this read
+    bool nurBereiche_ = false;
+    std::function<void()> danach_;
 };
 
 } // namespace qxr

@@ -22,20 +22,44 @@ uint16_t wortAn(const uint8_t* puffer, size_t pos)
     return static_cast<uint16_t>(puffer[pos] | puffer[pos + 1] << 8);
 }
 
+constexpr std::string_view kAusserhalb = "Werte ausserhalb des Bereichs des Umrichters, nichts gesendet";
+constexpr std::string_view kBereichUnbekannt = "Bereiche des Umrichters nicht gelesen, nichts gesendet";
+
+std::string ohneBlanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return std::string(text);
+}
+
+// "P1 Polpaarzahl: 14025 (1 bis 12)", in the inverter's own display form.
+std::string bereichsZeile(const Parametersatz& p, int n, uint16_t wert, const Geraetebereich& b)
+{
+    const auto text = [&](uint16_t w) {
+        std::string t = Wert2Text(w, b.attribut);
+        return t.empty() ? Roh2Text(w, b.attribut, 0) : t;
+    };
+    return "P" + std::to_string(n) + " " + ohneBlanks(p.StringGrid_Par.Cells(par::kName, n + 1)) + ": " +
+           text(wert) + " (" + text(b.minimal) + " bis " + text(b.maximal) + ")";
+}
+
 } // namespace
 
 ParameterSenden::ParameterSenden(Terminal& terminal)
-    : t_(terminal),
-      satz_(terminal.Verkehr, terminal.IdleTimer_ParametersatzTx, kSatzSchritt,
-            {.auswerten = [this](const Austausch::Rahmen&, int) { satzAntwort(); },
-             .wiederholt = "Daten gesendet",
-             .aufgeben =
-                 [this] {
-                     t_.Verkehr.SatzSoll = 0;
-                     t_.Msg_KeineAntwort();
-                 }}),
+    : t_(terminal), satz_(terminal.Verkehr, terminal.IdleTimer_ParametersatzTx, kSatzSchritt,
+                          {.uebergehen = [this] { return fremdeAntwort(); },
+                           .auswerten = [this](const Austausch::Rahmen&, int) { satzAntwort(); },
+                           .wiederholt = "Daten gesendet",
+                           .aufgeben =
+                               [this] {
+                                   t_.Verkehr.SatzSoll = 0;
+                                   nichtBestaetigt();
+                               }}),
       einzel_(terminal.Verkehr, terminal.IdleTimer_ParameterChanged, kEinzelSchritt,
-              {.auswerten =
+              {.uebergehen = [this] { return fremdeAntwort(); },
+               .auswerten =
                    [this](const Austausch::Rahmen&, int) {
                        t_.Protokoll.Add("Parameter abgespeichert");
                        markeLoeschen();
@@ -44,10 +68,52 @@ ParameterSenden::ParameterSenden(Terminal& terminal)
                .wiederholt = {},
                .aufgeben =
                    [this] {
-                       t_.Msg_KeineAntwort();
+                       nichtBestaetigt();
                        t_.Verkehr.SatzSoll = 0;
                    }})
 {
+}
+
+bool ParameterSenden::fremdeAntwort()
+{
+    const Datensatzverkehr& v = t_.Verkehr;
+    const uint8_t* a = v.AntwortDatensatz.data();
+    const int laenge = a[Datensatz::PosLaenge];
+    if (laenge < Datensatz::LaengeMin)
+        return false; // the step reports it and asks again
+    const uint8_t* s = v.SendeDatensatz.data();
+    const uint16_t nummer = wortAn(s, parSchreiben::PosNummer);
+    const uint16_t wert = wortAn(s, parSchreiben::PosWert);
+    if (a[Datensatz::PosTyp] != Satztyp::ParameterSchreiben || laenge < parSchreiben::Laenge) {
+        t_.Protokoll.Add("Antwort vom Typ " + std::to_string(a[Datensatz::PosTyp]) +
+                         " bestaetigt kein Schreiben - uebergangen");
+        return true;
+    }
+    const uint16_t antwortNummer = wortAn(a, parSchreiben::PosNummer);
+    const uint16_t antwortWert = wortAn(a, parSchreiben::PosWert);
+    if (antwortNummer == nummer && antwortWert == wert)
+        return false;
+    if (antwortNummer == nummer)
+        abweichend_ = antwortWert;
+    t_.Protokoll.Add("Antwort zu Parameter " + std::to_string(antwortNummer) +
+                     " Val: " + std::to_string(antwortWert) + " passt nicht zu Parameter " +
+                     std::to_string(nummer) + " Val: " + std::to_string(wert) + " - uebergangen");
+    return true;
+}
+
+void ParameterSenden::nichtBestaetigt()
+{
+    if (!abweichend_) {
+        t_.Msg_KeineAntwort();
+        return;
+    }
+    // The inverter answered, with another value: it did not take this one.
+    const uint8_t* s = t_.Verkehr.SendeDatensatz.data();
+    const std::string text = "Parameter " + std::to_string(wortAn(s, parSchreiben::PosNummer)) +
+                             " nicht uebernommen: Umrichter meldet Val: " + std::to_string(*abweichend_) +
+                             " statt " + std::to_string(wortAn(s, parSchreiben::PosWert));
+    t_.Protokoll.Add(text);
+    t_.Meldung("Fehler", text);
 }
 
 std::string ParameterSenden::GeraeteFrage() const
@@ -57,7 +123,8 @@ std::string ParameterSenden::GeraeteFrage() const
     if (datei.empty() || geraet.empty() || datei == geraet)
         return {};
     return "Die uebernommenen Parameter stammen aus einer Datei eines anderen Geraetetyps.\n"
-           "Geraetetyp der Datei: " + datei + "\nGeraetetyp des Umrichters: " + geraet + "\nTrotzdem senden?";
+           "Geraetetyp der Datei: " +
+           datei + "\nGeraetetyp des Umrichters: " + geraet + "\nTrotzdem senden?";
 }
 
 void ParameterSenden::MenuItem_SendenClick(char zeichen)
@@ -78,13 +145,14 @@ bool ParameterSenden::zuSenden(int zeile, uint16_t& wert) const
 {
     if (SendeModus != ' ' && t_.Parameter.StringGrid_Par.Cells(par::kMarke, zeile) != par::kMarkiert)
         return false;
-    const auto w = t_.Parameter.ZellenWert(par::kWert, zeile);
+    const auto w = t_.Parameter.SendeWert(zeile);
     wert = w.wert;
     return w.ok;
 }
 
 void ParameterSenden::anfrageFuellen(int n, uint16_t attribut, uint16_t wert)
 {
+    abweichend_.reset();
     uint8_t* s = t_.Verkehr.SendeDatensatz.data();
     wortSetzen(s, parSchreiben::PosNummer, static_cast<uint16_t>(n));
     wortSetzen(s, parSchreiben::PosAttribut, attribut);
@@ -117,6 +185,14 @@ void ParameterSenden::ParameterSatzTx(char zeichen)
         uint16_t w = 0;
         if (!zuSenden(i + 1, w))
             continue;
+        bool unbekannt = false;
+        if (!bereicheGeprueft(unbekannt)) {
+            if (unbekannt && bereicheGelesen_)
+                t_.Meldung("Fehler", kBereichUnbekannt);
+            else if (unbekannt)
+                t_.Lesen.BereicheLesen([this, zeichen] { satzNachLesen(zeichen); });
+            return;
+        }
         zeileAnkuendigen(i, w);
         anfrageFuellen(i, kSatzAttribut, w);
         if (satz_.senden(parSchreiben::SatzZeilen, parSchreiben::Laenge, Satztyp::ParameterSchreiben,
@@ -126,6 +202,43 @@ void ParameterSenden::ParameterSatzTx(char zeichen)
     }
     t_.Protokoll.Add("Keine markierten Parameter enthalten!");
     t_.Meldung("Info", "Keine markierten Parameter enthalten!");
+}
+
+void ParameterSenden::satzNachLesen(char zeichen)
+{
+    // Should the read not have kept every range, nothing goes out and no
+    // second read starts.
+    bereicheGelesen_ = true;
+    ParameterSatzTx(zeichen);
+    bereicheGelesen_ = false;
+}
+
+bool ParameterSenden::bereicheGeprueft(bool& unbekannt)
+{
+    unbekannt = false;
+    const Parametersatz& p = t_.Parameter;
+    std::string ausserhalb;
+    int anzahl = 0;
+    for (int i = 0; i < parSchreiben::SatzZeilen; ++i) {
+        uint16_t w = 0;
+        if (!zuSenden(i + 1, w))
+            continue;
+        const Geraetebereich* b = p.Bereich(t_.Port.Verbindung, i);
+        if (!b) {
+            unbekannt = true;
+            return false;
+        }
+        if (WertImBereich(w, b->attribut, b->minimal, b->maximal))
+            continue;
+        ++anzahl;
+        ausserhalb += "\n" + bereichsZeile(p, i, w, *b);
+    }
+    if (anzahl == 0)
+        return true;
+    const std::string text = std::string(kAusserhalb) + ":" + ausserhalb;
+    t_.Protokoll.Add(std::string(kAusserhalb) + " (" + std::to_string(anzahl) + ")");
+    t_.Meldung("Fehler", text);
+    return false;
 }
 
 void ParameterSenden::satzBeenden()
@@ -187,6 +300,22 @@ void ParameterSenden::ParameterUebetragen(int n, uint16_t attribut, uint16_t wer
     if (!v.PortBereit()) {
         // Kept marked for "Markierte Daten z.Umrichter schicken".
         p.StringGrid_Par.SetCells(par::kMarke, n + 1, par::kMarkiert);
+        return;
+    }
+    const Geraetebereich* b = p.Bereich(t_.Port.Verbindung, n);
+    if (!b) {
+        // The row stays marked until the write is confirmed.
+        t_.Lesen.BereicheLesen([this, n, attribut, wert] {
+            if (t_.Parameter.Bereich(t_.Port.Verbindung, n))
+                ParameterUebetragen(n, attribut, wert);
+            else
+                t_.Meldung("Fehler", kBereichUnbekannt);
+        });
+        return;
+    }
+    if (!WertImBereich(wert, b->attribut, b->minimal, b->maximal)) {
+        t_.Protokoll.Add(std::string(kAusserhalb) + ":" + bereichsZeile(p, n, wert, *b));
+        t_.Meldung("Fehler", "Bereichsfehler!");
         return;
     }
     einzel_.senden(0, parSchreiben::Laenge, Satztyp::ParameterSchreiben, Subcode::Keiner);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "link/Austausch.h"
-
 #include "link/Datensatz.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +54,19 @@ public:
 private:
     // Row zeile parses and is selected; wert is then the word to send.
     bool zuSenden(int zeile, uint16_t& wert) const;
+    // A frame that is not the inverter's answer to the write in the send
+    // buffer: another kind, another parameter, another value (a late
+    // answer to an earlier write). It confirms nothing.
+    bool fremdeAntwort();
+    // No confirmation after the last repetition.
+    void nichtBestaetigt();
+    // The selected rows checked against the inverter's own ranges: true
+    // when every word fits; else one message names the rows outside and
+    // nothing is sent. unbekannt is set when a row's range is not known
+    // from a read of this connection.
+    bool bereicheGeprueft(bool& unbekannt);
+    // After the ranges were read for a set write.
+    void satzNachLesen(char zeichen);
     void anfrageFuellen(int n, uint16_t attribut, uint16_t wert);
     void zeileAnkuendigen(int position, uint16_t wert);
     void satzBeenden();
@@ -61,6 +74,10 @@ private:
     void markeLoeschen();
 
     Terminal& t_;
+    // The value an answer for the parameter being written reported
+    // instead of the one sent.
+    std::optional<uint16_t> abweichend_;
+    bool bereicheGelesen_ = false;
     Austausch satz_;   // the set or the marked rows
     Austausch einzel_; // the value just edited
 };

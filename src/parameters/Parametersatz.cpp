@@ -10,8 +10,8 @@ namespace qxr {
 namespace {
 
 constexpr std::array<std::string_view, par::kSpalten> kTitel = {
-    "", "*", "Bezeichnung", "Wert", "Einheit", "Minimal", "Maximal", "Default", "Attribut", "Wert_M1", "Wert_M2",
-    "Wert_M3",
+    "",        "*",       "Bezeichnung", "Wert",    "Einheit", "Minimal",
+    "Maximal", "Default", "Attribut",    "Wert_M1", "Wert_M2", "Wert_M3",
 };
 
 constexpr size_t kMarkenStelle = 1; // second character of a memo line
@@ -43,6 +43,54 @@ uint16_t Parametersatz::Attribut(int zeile) const
 Ergebnis<uint16_t> Parametersatz::ZellenWert(int spalte, int zeile) const
 {
     return Text2Wert(StringGrid_Par.Cells(spalte, zeile), Attribut(zeile));
+}
+
+Ergebnis<uint16_t> Parametersatz::SendeWert(int zeile) const
+{
+    // A cell that does not parse (a parameter the inverter does not show)
+    // is not sent, whatever stands behind it.
+    const Ergebnis<uint16_t> text = ZellenWert(par::kWert, zeile);
+    if (text.ok && zeile >= 1 && zeile <= par::kAnzahl) {
+        const Hinterlegt& h = hinterlegt_[static_cast<size_t>(zeile - 1)];
+        if (h.da && StringGrid_Par.Cells(par::kWert, zeile) == h.wertText &&
+            StringGrid_Par.Cells(par::kAttribut, zeile) == h.attributText)
+            return {true, h.wort};
+    }
+    return text;
+}
+
+void Parametersatz::WortHinterlegen(int zeile, uint16_t wort)
+{
+    if (zeile < 1 || zeile > par::kAnzahl)
+        return;
+    hinterlegt_[static_cast<size_t>(zeile - 1)] = {true, wort,
+                                                   std::string(StringGrid_Par.Cells(par::kWert, zeile)),
+                                                   std::string(StringGrid_Par.Cells(par::kAttribut, zeile))};
+}
+
+void Parametersatz::BereichMerken(uint32_t verbindung, int n, const Geraetebereich& b)
+{
+    if (n < 0 || n >= par::kAnzahl)
+        return;
+    if (verbindung != bereichVerbindung_) {
+        BereicheVergessen();
+        bereichVerbindung_ = verbindung;
+    }
+    bereiche_[static_cast<size_t>(n)] = b;
+    bereichBekannt_.set(static_cast<size_t>(n));
+}
+
+const Geraetebereich* Parametersatz::Bereich(uint32_t verbindung, int n) const
+{
+    if (n < 0 || n >= par::kAnzahl || verbindung != bereichVerbindung_ ||
+        !bereichBekannt_.test(static_cast<size_t>(n)))
+        return nullptr;
+    return &bereiche_[static_cast<size_t>(n)];
+}
+
+void Parametersatz::BereicheVergessen()
+{
+    bereichBekannt_.reset();
 }
 
 void Parametersatz::WertVerlaufSchieben(int zeile, std::string_view alterWert)

@@ -5,6 +5,8 @@
 #include "stores/StringGrid.h"
 #include "terminal/Oberflaeche.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,13 @@ inline constexpr size_t kNameLaenge = 16;
 inline constexpr size_t kEinheitLaenge = 6;
 } // namespace par
 
+// What the inverter itself reported of one parameter in a read.
+struct Geraetebereich {
+    uint16_t attribut = 0;
+    uint16_t minimal = 0;
+    uint16_t maximal = 0;
+};
+
 // The parameter set and the parameter page around it: the grid that holds
 // the set as cell texts, the markers of the parameter text in the memo
 // Parameter2, the parameter-changed state and the take-over of lines.
@@ -64,6 +73,24 @@ public:
     void WertVerlaufSchieben(int zeile, std::string_view alterWert);
     // True once a cell below the title row was written.
     bool InhaltGeschrieben() const { return inhaltGeschrieben_; }
+
+    // The word a write sends for row zeile: the word kept behind the cell
+    // while the cell shows the text it was given with it, else the cell's
+    // text under the row's attribute. A display form may drop digits
+    // (1234 shows as 12,3): what a read brought goes back unchanged.
+    Ergebnis<uint16_t> SendeWert(int zeile) const;
+    // Keeps wort behind the value cell of row zeile as it stands now.
+    void WortHinterlegen(int zeile, uint16_t wort);
+
+    // The inverter's own ranges ----------------------------------------------
+    // Every read keeps them for the connection it ran in; a write is
+    // checked against them, never against limits a file brought into the
+    // grid.
+    void BereichMerken(uint32_t verbindung, int n, const Geraetebereich& b);
+    // Parameter n's range as a read of this connection reported it; null
+    // when none did.
+    const Geraetebereich* Bereich(uint32_t verbindung, int n) const;
+    void BereicheVergessen();
 
     // Lines of Parameter2 ---------------------------------------------------
     int32_t DateiZeilen = 0;     // lines loaded; 0 when nothing was loaded
@@ -110,6 +137,16 @@ private:
     Terminal& t_;
     bool geaendert_ = false;
     bool inhaltGeschrieben_ = false;
+
+    struct Hinterlegt {
+        bool da = false;
+        uint16_t wort = 0;
+        std::string wertText, attributText;
+    };
+    std::array<Hinterlegt, par::kAnzahl> hinterlegt_{};
+    uint32_t bereichVerbindung_ = 0;
+    std::bitset<par::kAnzahl> bereichBekannt_;
+    std::array<Geraetebereich, par::kAnzahl> bereiche_{};
 };
 
 // The device type of a parameter file held in the memo: its "Geraetetyp: "

@@ -87,7 +87,10 @@ bool Parametersatz::zeileUebernehmen(std::string_view zeile)
 
     if (const auto zeilenAttribut = ZeilenAttribut(r); zeilenAttribut.ok) {
         // A set read from the inverter keeps its description.
-        g.SetCells(par::kWert, r, Wert2Text(neuesWort(zeilenAttribut.wert), zeilenAttribut.wert));
+        const uint16_t w = neuesWort(zeilenAttribut.wert);
+        g.SetCells(par::kWert, r, Wert2Text(w, zeilenAttribut.wert));
+        // The line's word stays behind the text, which may drop digits of it.
+        WortHinterlegen(r, w);
     } else {
         const auto atr = SchluesselWert(rest, "Atr");
         uint16_t a = attribut::kStandardHex;
@@ -96,7 +99,8 @@ bool Parametersatz::zeileUebernehmen(std::string_view zeile)
         else if (code.bit < 0)
             a = code.wert < 0 ? attribut::kStandardMitVorzeichen : attribut::kStandardOhneVorzeichen;
 
-        g.SetCells(par::kWert, r, Wert2Text(neuesWort(a), a));
+        const uint16_t w = neuesWort(a);
+        g.SetCells(par::kWert, r, Wert2Text(w, a));
         g.SetCells(par::kEinheit, r, einheit);
         if (code.bit < 0)
             g.SetCells(par::kName, r, name);
@@ -109,6 +113,7 @@ bool Parametersatz::zeileUebernehmen(std::string_view zeile)
                     g.SetCells(spalte, r, Wert2Text(wort(w.wert), a));
             g.SetCells(par::kAttribut, r, Attribut2Text(a));
         }
+        WortHinterlegen(r, w);
     }
     g.SetCells(par::kMarke, r, par::kMarkiert);
     return true;

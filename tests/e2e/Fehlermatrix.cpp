@@ -27,6 +27,7 @@ constexpr int kAntwortenVorher = 11;
 constexpr int kEinzelParameter = 3;
 const int kMarkierteParameter[] = {5, 9, 60, 100};
 constexpr int kStummAb = 40;
+constexpr int kSpaetStummAb = 120;
 constexpr const char* kNeuerBetreiber = "Neuer Betreiber";
 constexpr const char* kKeineAntwort = "Fehler: Keine Antwort vom Umrichter";
 constexpr const char* kPortNichtGeoeffnet = "Fehler: Port nicht geoeffnet!";
@@ -81,6 +82,10 @@ const char* stoerungName(Stoerung s)
         return "Auflegen";
     case Stoerung::Stumm:
         return "Stumm";
+    case Stoerung::SpaetStreuung:
+        return "SpaetStreuung";
+    case Stoerung::SpaetStummAb:
+        return "SpaetStummAb";
     }
     return "?";
 }
@@ -93,12 +98,14 @@ bool einzelAntwort(Austausch a)
 }
 
 // Started while the identification still waits for its status answer: the
-// line changes hands, and the status answer arrives during the exchange.
-// The writes start once the line is quiet: they take any answer as their
-// acknowledgement, as the inverter's answer to a write is documented.
+// line changes hands, and the status answer arrives during the exchange,
+// where it must neither confirm a write nor spend a repetition.
 bool uebernimmtLeitung(Austausch a)
 {
     switch (a) {
+    case Austausch::SatzSchreiben:
+    case Austausch::EinzelSchreiben:
+    case Austausch::MarkiertSchreiben:
     case Austausch::ParameterLesen:
     case Austausch::EreignisseLesen:
     case Austausch::EreignisseAlleLesen:
@@ -157,6 +164,24 @@ uint16_t neuerWert(int n)
     const auto minimal = static_cast<uint16_t>(p.minimal);
     return anfangszustand().parameter[static_cast<size_t>(n)] != minimal ? minimal
                                                                          : static_cast<uint16_t>(p.maximal);
+}
+
+// The device's ranges as a read of this connection keeps them: the writes
+// check against them and need not read first.
+void bereicheGelesen(Terminal& t)
+{
+    for (int n = 0; n < par::kAnzahl; ++n) {
+        const sim::Parameterbeschreibung& p = sim::Parametersatz::beschreibung(n);
+        t.Parameter.BereichMerken(
+            t.Port.Verbindung, n,
+            {p.attribut, static_cast<uint16_t>(p.minimal), static_cast<uint16_t>(p.maximal)});
+    }
+}
+
+bool schreibt(Austausch a)
+{
+    return a == Austausch::SatzSchreiben || a == Austausch::EinzelSchreiben ||
+           a == Austausch::MarkiertSchreiben;
 }
 
 void zeileSetzen(Terminal& t, int n, uint16_t wert, std::string_view marke)
@@ -434,9 +459,9 @@ std::vector<Austausch> alleAustausche()
 
 std::vector<Stoerung> alleStoerungen()
 {
-    return {Stoerung::Verwerfen, Stoerung::Pruefsumme, Stoerung::Muell,    Stoerung::Stuecke,
-            Stoerung::Fuellsatz, Stoerung::Spaet200,   Stoerung::Spaet400, Stoerung::StummAb,
-            Stoerung::Auflegen,  Stoerung::Stumm};
+    return {Stoerung::Verwerfen, Stoerung::Pruefsumme, Stoerung::Muell,         Stoerung::Stuecke,
+            Stoerung::Fuellsatz, Stoerung::Spaet200,   Stoerung::Spaet400,      Stoerung::StummAb,
+            Stoerung::Auflegen,  Stoerung::Stumm,      Stoerung::SpaetStreuung, Stoerung::SpaetStummAb};
 }
 
 sim::Geraeteoptionen geraeteoptionen()
@@ -497,6 +522,14 @@ sim::Stoerungen stoerungen(const Zelle& z)
     case Stoerung::Stumm:
         s.stumm = true;
         break;
+    case Stoerung::SpaetStreuung:
+        s.verspaetungMs = 400;
+        s.verspaetungMaxMs = 900;
+        break;
+    case Stoerung::SpaetStummAb:
+        s.verspaetungMs = 400;
+        s.stummAbParameter = kSpaetStummAb;
+        break;
     }
     return s;
 }
@@ -519,6 +552,7 @@ std::vector<std::string> programmoptionen(const Zelle& z)
     zahl("--split", s.stueckBytes);
     zahl("--split-gap", s.stueckLueckeMs);
     zahl("--late", s.verspaetungMs);
+    zahl("--late-max", s.verspaetungMaxMs);
     zahl("--hangup-after", s.auflegenNachAntworten);
     zahl("--filler-before-every", s.fuellsatzVorJederKten);
     if (s.stummAbParameter >= 0) {
@@ -569,6 +603,8 @@ void zelleAusfuehren(Lauf& l, const Zelle& zelle)
     vorbereiten(l, a);
     size_t meldungenStart = l.meldungen.verlauf.size();
     ASSERT_TRUE(l.portWaehlen());
+    if (schreibt(a))
+        bereicheGelesen(t);
     size_t protokollStart = 0;
     size_t systemStart = 0;
     size_t anfragenStart = 0;

@@ -46,6 +46,12 @@ enum class Stoerung {
     StummAb,    // --mute-from
     Auflegen,   // --hangup-after
     Stumm,      // a silent device
+    // Late answers 400 to 900 ms, drawn for each: answers to earlier
+    // requests arrive after later ones, and overtake each other.
+    SpaetStreuung, // --late 400 --late-max 900
+    // Late answers, and from a parameter on none: the late answer to one
+    // write arrives while the next waits for its own.
+    SpaetStummAb, // --late 400 --mute-from 120
 };
 
 struct Zelle {

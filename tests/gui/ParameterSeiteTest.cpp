@@ -67,6 +67,7 @@ struct Seite : ::testing::Test {
         kern.ComboBoxPort.SetItemIndex(1);
         kern.ComboBoxPortChange();
         ASSERT_TRUE(kern.Port.PortOffen);
+        test::bereicheOffen(kern);
         port.abholen();
     }
 

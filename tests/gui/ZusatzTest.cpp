@@ -184,6 +184,7 @@ struct Geraetetyp : Zusatz {
         kern().ComboBoxPortChange();
         kern().IdleTimer_Ack.stop();
         ASSERT_TRUE(kern().Port.PortOffen);
+        test::bereicheOffen(kern());
         port.abholen();
         satzGelesen();
         kern().Geraetedaten[Geraetetexte::kGeraeteTyp] = "QXR-40          ";

@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         u.mitOffenemPort();
+        test::bereicheOffen(u.t());
         for (int n = 0; n < par::kAnzahl; ++n)
             parameterZeile(g(), n, static_cast<uint16_t>(n), 0x8100);
     }

@@ -14,7 +14,11 @@ namespace {
 
 class Editieren : public ::testing::Test {
 protected:
-    void SetUp() override { u.mitOffenemPort(); }
+    void SetUp() override
+    {
+        u.mitOffenemPort();
+        test::bereicheOffen(u.t());
+    }
 
     ParameterEditieren& e() { return u.t().Editieren; }
     StringGrid& g() { return u.t().Parameter.StringGrid_Par; }
@@ -151,7 +155,7 @@ TEST_F(Editieren, HistoryMovesOnlyWhileTheRowIsUnmarked)
     EXPECT_EQ(w[1].wert, 300);
 
     // Confirmed: the mark is gone, the next edit moves the history again.
-    u.empfangen(test::quittung(4));
+    u.empfangen(test::quittung(4, 300));
     EXPECT_EQ(zelle(par::kMarke, 5), "0");
     tippen(5, "400");
     EXPECT_EQ(zelle(par::kWertM1, 5), "300");

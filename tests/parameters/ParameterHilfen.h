@@ -3,6 +3,7 @@
 #include "link/Rahmen.h"
 #include "parameters/Parametersatz.h"
 #include "support/Fakes.h"
+#include "terminal/Terminal.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -77,10 +78,36 @@ inline std::vector<Schreibvorgang> schreibvorgaenge(const std::vector<uint8_t>& 
     return out;
 }
 
-// The inverter's acknowledgement of a write.
-inline std::vector<uint8_t> quittung(uint16_t n)
+// The inverter's answer to a write: the parameter with the value it now
+// holds, in the layout of a read's answer up to the value.
+inline std::vector<uint8_t> quittung(uint16_t n, uint16_t wert, uint16_t attribut = 0)
 {
-    return geraeteRahmen(0x84, 0x00, {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)});
+    return geraeteRahmen(0x84, 0x00,
+                         {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                          static_cast<uint8_t>(attribut), static_cast<uint8_t>(attribut >> 8),
+                          static_cast<uint8_t>(wert), static_cast<uint8_t>(wert >> 8)});
+}
+
+// A read of this connection that found every word within the inverter's
+// range: the checks against the grid's own limits are left to show.
+inline void bereicheOffen(Terminal& t)
+{
+    for (int n = 0; n < par::kAnzahl; ++n)
+        t.Parameter.BereichMerken(t.Port.Verbindung, n, {0, 0, 0xFFFF});
+}
+
+// The inverter's ranges as a read of this connection keeps them, taken
+// from the grid's rows (as parameterZeile leaves them).
+inline void bereicheWieGelesen(Terminal& t)
+{
+    const Parametersatz& p = t.Parameter;
+    for (int n = 0; n < par::kAnzahl; ++n) {
+        const int r = n + 1;
+        const uint16_t a = p.Attribut(r);
+        t.Parameter.BereichMerken(
+            t.Port.Verbindung, n,
+            {a, p.ZellenWert(par::kMinimal, r).wert, p.ZellenWert(par::kMaximal, r).wert});
+    }
 }
 
 // Acknowledges every write on the fake port at once, until no further
@@ -93,7 +120,7 @@ inline std::vector<Schreibvorgang> quittieren(TerminalUmgebung& u, int hoechsten
         if (neu.empty())
             break;
         alle.insert(alle.end(), neu.begin(), neu.end());
-        u.empfangen(quittung(neu.back().nummer));
+        u.empfangen(quittung(neu.back().nummer, neu.back().wert));
     }
     return alle;
 }

@@ -196,4 +196,44 @@ TEST_F(ParameterLesenSim, ALateDeviceGivesEveryRowOrNoSuccess)
     }
 }
 
+// At 700 ms every request of the identification goes out three times, and
+// the late answers to its status request come while the read that took
+// the line over waits for its own: they are no answers of the read and
+// spend none of its repetitions.
+sim::Stoerungen spaet700()
+{
+    sim::Stoerungen s;
+    s.verspaetungMs = 700;
+    return s;
+}
+
+struct ParameterLesenNachIdentifikation : ::testing::Test {
+    test::TerminalUmgebung u;
+    Terminal& t = u.t();
+    sim::Umrichter umrichter{sim::Geraeteoptionen{}, spaet700()};
+    sim::SimPort link{u.uhr, umrichter};
+    sim::SimEmpfangswaechter linkWaechter;
+    void TearDown() override { u.terminal.reset(); }
+};
+
+TEST_F(ParameterLesenNachIdentifikation, LateStatusAnswersSpendNoRepetitionOfTheRead)
+{
+    u.plattform.portErsetzen(link);
+    u.waechter.weiter = &linkWaechter;
+    t.FormCreate();
+    ASSERT_TRUE(u.portWaehlen("COM1"));
+    // The status request, the identification's last, has just gone out.
+    ASSERT_TRUE(u.uhr.advanceUntil(
+        [&] {
+            return t.IdleTimer_System.enabled() &&
+                   t.Verkehr.SendeDatensatz[Datensatz::PosTyp] == Satztyp::StatusAnfrage;
+        },
+        30000));
+    u.uhr.advance(400); // its first repetition is out as well
+    u.meldungen.verlauf.clear();
+    t.MenuItem_ParRxAlClick();
+    ASSERT_TRUE(u.uhr.advanceUntil([&] { return u.meldungen.meldungen() > 0; }, 300000));
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Parametersatz geladen");
+}
+
 } // namespace

@@ -21,11 +21,6 @@ sim::Geraeteoptionen ruhig()
     return g;
 }
 
-uint16_t wort(int32_t zahl)
-{
-    return static_cast<uint16_t>(static_cast<uint32_t>(zahl));
-}
-
 class MitSimulator : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,14 +35,21 @@ protected:
 
     StringGrid& g() { return u.t().Parameter.StringGrid_Par; }
 
-    // The grid as a read of the device's set leaves it.
+    // The grid as a read of the device's set leaves it: read, so that the
+    // device's ranges are known in this connection as well.
     void gelesen()
     {
+        u.t().MenuItem_ParRxAlClick();
+        ASSERT_TRUE(warteAufMeldung());
+        ASSERT_EQ(u.meldungen.letzteMeldung(), "Info: Parametersatz geladen");
         for (int n = 0; n < par::kAnzahl; ++n) {
             const auto& b = sim::Parametersatz::beschreibung(n);
-            test::parameterZeile(g(), n, umrichter.parameter().wort(n), b.attribut, wort(b.minimal),
-                                 wort(b.maximal), b.name);
+            ASSERT_EQ(g().Cells(par::kWert, n + 1), Wert2Text(umrichter.parameter().wort(n), b.attribut));
         }
+        u.meldungen.verlauf.clear();
+        u.meldungen.fortschritt = 0;
+        u.t().Protokoll.Clear();
+        anfangGesendet = link.gesendet().size();
     }
 
     // Every write request the device was sent, in order.
@@ -55,7 +57,7 @@ protected:
     {
         std::vector<test::Schreibvorgang> out;
         const auto& b = link.gesendet();
-        for (size_t i = 0; i + 1 < b.size(); i += b[i + 1] + 1u)
+        for (size_t i = anfangGesendet; i + 1 < b.size(); i += b[i + 1] + 1u)
             if (b[i + 3] == 0x84)
                 out.push_back({static_cast<uint16_t>(b[i + 5] | b[i + 6] << 8),
                                static_cast<uint16_t>(b[i + 7] | b[i + 8] << 8),
@@ -68,6 +70,7 @@ protected:
         return u.uhr.advanceUntil([this] { return u.meldungen.meldungen() > 0; }, ms);
     }
 
+    size_t anfangGesendet = 0; // bytes sent before the test's own writes
     test::TerminalUmgebung u;
     sim::Umrichter umrichter{ruhig()};
     sim::SimPort link{u.uhr, umrichter};
@@ -78,14 +81,16 @@ TEST_F(MitSimulator, WholeSetLandsInTheDevice)
 {
     gelesen();
     // New values for every parameter, as a technician would type them: the
-    // minimum of each; the hidden ones (empty value cells) get a plain 7.
+    // minimum of each; the hidden ones (empty value cells) get their
+    // maximum as a plain number.
     std::vector<uint16_t> neu(par::kAnzahl);
     for (int n = 0; n < par::kAnzahl; ++n) {
         const int r = n + 1;
         const auto a = u.t().Parameter.Attribut(r);
         if (!(a & attribut::kSichtbar)) {
-            neu[static_cast<size_t>(n)] = 7;
-            g().SetCells(par::kWert, r, "7");
+            const auto max = static_cast<uint16_t>(sim::Parametersatz::beschreibung(n).maximal);
+            neu[static_cast<size_t>(n)] = max;
+            g().SetCells(par::kWert, r, Roh2Text(max, a, 0));
             continue;
         }
         const auto min = u.t().Parameter.ZellenWert(par::kMinimal, r).wert;
@@ -227,5 +232,80 @@ TEST_F(MitSimulator, SingleWriteWithoutAnswerKeepsTheMark)
     EXPECT_EQ(umrichter.parameter().zahl(109), 2);
     EXPECT_EQ(g().Cells(par::kMarke, 110), "0");
 }
+
+} // namespace
+
+namespace {
+
+// A device that answers every write late, so that the answer to one write
+// arrives while the next waits, and from some parameter on answers none:
+// the set write ends with every confirmed row held by the device and every
+// row it did not confirm still marked; it reports success only when all
+// were confirmed.
+struct Spaet {
+    int verspaetungMs;
+    int stummAb; // -1: every write is answered
+};
+
+void PrintTo(const Spaet& s, std::ostream* os)
+{
+    *os << "--late " << s.verspaetungMs << " --mute-from " << s.stummAb;
+}
+
+class SpaeteSchreibantworten : public MitSimulator, public ::testing::WithParamInterface<Spaet> {};
+
+TEST_P(SpaeteSchreibantworten, NoWriteIsConfirmedByAnotherWritesAnswer)
+{
+    gelesen();
+    for (int n = 0; n < parSchreiben::SatzZeilen; ++n) {
+        const int r = n + 1;
+        const auto a = u.t().Parameter.Attribut(r);
+        if (!(a & attribut::kSichtbar))
+            continue;
+        // A value the device does not hold, within its range.
+        const auto min = u.t().Parameter.ZellenWert(par::kMinimal, r).wert;
+        const auto max = u.t().Parameter.ZellenWert(par::kMaximal, r).wert;
+        const auto jetzt = umrichter.parameter().wort(n);
+        g().SetCells(par::kWert, r, Wert2Text(jetzt == min ? max : min, a));
+        g().SetCells(par::kMarke, r, par::kMarkiert); // as a take-over leaves it
+    }
+    sim::Stoerungen s;
+    s.verspaetungMs = GetParam().verspaetungMs;
+    s.stummAbParameter = GetParam().stummAb;
+    umrichter.setStoerungen(s);
+
+    u.t().MenuItem_TxDsAlClick();
+    ASSERT_TRUE(u.uhr.advanceUntil([this] { return u.meldungen.meldungen() > 0; }, 600000));
+    u.uhr.advance(3000); // what was still on its way
+
+    const bool erfolg = u.meldungen.letzteMeldung() == "Info: Alle Parameter uebertragen";
+    if (!erfolg) {
+        EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Keine Antwort vom Umrichter");
+    }
+    EXPECT_EQ(erfolg, GetParam().stummAb < 0);
+    for (int n = 0; n < parSchreiben::SatzZeilen; ++n) {
+        const int r = n + 1;
+        const auto w = u.t().Parameter.SendeWert(r);
+        if (!w.ok)
+            continue;
+        SCOPED_TRACE(n);
+        if (g().Cells(par::kMarke, r) == par::kNichtMarkiert) {
+            EXPECT_EQ(umrichter.parameter().wort(n), w.wert) << "confirmed but not held";
+        } else {
+            EXPECT_FALSE(erfolg);
+        }
+        if (GetParam().stummAb >= 0 && n >= GetParam().stummAb) {
+            EXPECT_EQ(g().Cells(par::kMarke, r), par::kMarkiert) << "confirmed without an answer";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, SpaeteSchreibantworten,
+                         ::testing::Values(Spaet{400, 120}, Spaet{400, -1}, Spaet{700, -1}, Spaet{900, 60}),
+                         [](const auto& i) {
+                             return "Spaet" + std::to_string(i.param.verspaetungMs) +
+                                    (i.param.stummAb < 0 ? std::string("_AlleAntworten")
+                                                         : "_StummAb" + std::to_string(i.param.stummAb));
+                         });
 
 } // namespace

@@ -18,7 +18,11 @@ using Zeilen = std::vector<std::string>;
 
 class Senden : public ::testing::Test {
 protected:
-    void SetUp() override { u.mitOffenemPort(); }
+    void SetUp() override
+    {
+        u.mitOffenemPort();
+        test::bereicheOffen(u.t());
+    }
 
     StringGrid& g() { return u.t().Parameter.StringGrid_Par; }
     const std::string& marke(int zeile) { return g().Cells(par::kMarke, zeile); }
@@ -163,7 +167,7 @@ TEST_F(Senden, SetWriteGivesUpAfterThreeAttempts)
         g().SetCells(par::kMarke, r, "1");
     u.t().MenuItem_TxDtMarkClick();
     ASSERT_EQ(geschrieben().size(), 1u);
-    u.empfangen(quittung(1));
+    u.empfangen(quittung(1, 10));
     ASSERT_EQ(geschrieben().size(), 1u); // parameter 2
 
     u.t().Protokoll.Clear();
@@ -180,7 +184,7 @@ TEST_F(Senden, SetWriteGivesUpAfterThreeAttempts)
 
     // An answer that comes after the end is not taken for this write's.
     const int meldungen = u.meldungen.meldungen();
-    u.empfangen(quittung(2));
+    u.empfangen(quittung(2, 20));
     u.uhr.advance(2000);
     EXPECT_EQ(u.meldungen.meldungen(), meldungen);
     EXPECT_EQ(marke(3), "1");
@@ -195,7 +199,7 @@ TEST_F(Senden, LateAnswerAfterTheEndIsNoSecondSuccess)
     test::quittieren(u);
     ASSERT_EQ(u.meldungen.letzteMeldung(), "Info: Alle markierten Parameter uebertragen");
     const auto zeilen = u.protokoll().size();
-    u.empfangen(quittung(1));
+    u.empfangen(quittung(1, 10));
     EXPECT_EQ(u.meldungen.meldungen(), 1);
     EXPECT_EQ(u.protokoll().size(), zeilen);
 }
@@ -205,7 +209,7 @@ TEST_F(Senden, EditDuringASetWriteTakesItOver)
     gelesen();
     u.t().MenuItem_TxDsAlClick();
     ASSERT_EQ(geschrieben().size(), 1u);
-    u.empfangen(quittung(0));
+    u.empfangen(quittung(0, 0));
     ASSERT_EQ(geschrieben().size(), 1u); // parameter 1, its answer pending
 
     // The user accepts an edit of parameter 40 meanwhile.
@@ -220,7 +224,7 @@ TEST_F(Senden, EditDuringASetWriteTakesItOver)
     EXPECT_EQ(w[0].attribut, 0x8101);
     EXPECT_EQ(w[0].wert, 10);
 
-    u.empfangen(quittung(40));
+    u.empfangen(quittung(40, 10));
     EXPECT_EQ(u.protokoll().back(), "Parameter abgespeichert");
     EXPECT_EQ(marke(41), "0");
     // The set write stops without a word.
@@ -240,7 +244,7 @@ TEST_F(Senden, SingleWriteAcknowledged)
     EXPECT_EQ(u.protokoll(), Zeilen{"Daten gesendet"});
     EXPECT_TRUE(u.t().Parameter.ParameterChanged());
 
-    u.empfangen(quittung(6));
+    u.empfangen(quittung(6, 0xFFFB));
     EXPECT_EQ(u.protokoll(), (Zeilen{"Daten gesendet", "Parameter abgespeichert"}));
     EXPECT_EQ(marke(7), "0");
     EXPECT_FALSE(u.t().IdleTimer_ParameterChanged.enabled());
@@ -274,6 +278,170 @@ TEST_F(Senden, SingleWriteWithoutAnswer)
     EXPECT_EQ(marke(4), "1");
     u.uhr.advance(2000);
     EXPECT_TRUE(u.port.abholen().empty());
+}
+
+// Only the inverter's answer to this very write confirms it: a late answer
+// to the write before, an answer of another kind or with another value is
+// passed over, and the write waits on as for a missing answer.
+TEST_F(Senden, OnlyTheAnswerToThisWriteConfirmsIt)
+{
+    struct Fall {
+        const char* was;
+        std::vector<uint8_t> antwort;
+    };
+    const std::vector<Fall> faelle = {
+        {"the late answer to the write before", quittung(1, 10)},
+        {"another value for this parameter", quittung(2, 21)},
+        {"a frame of another kind", test::geraeteRahmen(0x66, 0x00, {2, 0, 0, 0, 20, 0, 0, 0})},
+        {"a write answer without the value", test::geraeteRahmen(0x84, 0x00, {2, 0})},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        test::TerminalUmgebung v;
+        v.mitOffenemPort();
+        test::bereicheOffen(v.t());
+        StringGrid& gv = v.t().Parameter.StringGrid_Par;
+        for (int n = 0; n < par::kAnzahl; ++n)
+            parameterZeile(gv, n, static_cast<uint16_t>(10 * n), 0x8100);
+        for (int r : {2, 3})
+            gv.SetCells(par::kMarke, r, "1");
+        v.t().MenuItem_TxDtMarkClick();
+        v.empfangen(quittung(1, 10));
+        ASSERT_EQ(test::schreibvorgaenge(v.port.abholen()).size(), 2u); // parameters 1 and 2
+
+        v.empfangen(f.antwort);
+        EXPECT_EQ(gv.Cells(par::kMarke, 3), "1") << "confirmed by an answer that is not its own";
+        EXPECT_TRUE(v.port.abholen().empty()) << "no next write, no repetition at once";
+        // Its own answer, when it comes, still counts.
+        v.empfangen(quittung(2, 20));
+        EXPECT_EQ(gv.Cells(par::kMarke, 3), "0");
+        EXPECT_EQ(v.meldungen.letzteMeldung(), "Info: Alle markierten Parameter uebertragen");
+    }
+}
+
+// The inverter keeps answering with another value: it did not take this
+// one, and the message says so rather than that nothing came.
+TEST_F(Senden, AnAnswerWithAnotherValueIsNoConfirmation)
+{
+    gelesen();
+    g().SetCells(par::kMarke, 3, "1");
+    u.t().MenuItem_TxDtMarkClick();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(geschrieben().size(), 1u);
+        u.empfangen(quittung(2, 7));
+        u.uhr.advance(333);
+    }
+    EXPECT_EQ(marke(3), "1");
+    EXPECT_EQ(u.meldungen.letzteMeldung(),
+              "Fehler: Parameter 2 nicht uebernommen: Umrichter meldet Val: 7 statt 20");
+    EXPECT_EQ(u.zeilenAnzahl("Alle markierten Parameter uebertragen"), 0);
+}
+
+// Nothing outside the inverter's own range leaves: one message names every
+// row outside, and none of the set is sent, whatever limits the grid shows.
+TEST_F(Senden, ValuesOutsideTheInvertersRangeStopTheWholeWrite)
+{
+    gelesen();
+    // The inverter reported 1..12 for parameter 1 and -100..100 for 70; the
+    // grid's limits (from a file) would let anything pass.
+    u.t().Parameter.BereichMerken(u.t().Port.Verbindung, 1, {0x8900, 1, 12});
+    u.t().Parameter.BereichMerken(u.t().Port.Verbindung, 70, {0x8900, static_cast<uint16_t>(-100), 100});
+    parameterZeile(g(), 1, 14025, 0x8900);
+    parameterZeile(g(), 70, static_cast<uint16_t>(-101), 0x8900);
+    for (int r : {2, 5, 71})
+        g().SetCells(par::kMarke, r, "1");
+
+    u.t().MenuItem_TxDtMarkClick();
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.letzteMeldung(),
+              "Fehler: Werte ausserhalb des Bereichs des Umrichters, nichts gesendet:\n"
+              "P1 Parameter: 14025 (1 bis 12)\nP70 Parameter: -101 (-100 bis 100)");
+    for (int r : {2, 5, 71})
+        EXPECT_EQ(marke(r), "1");
+
+    // Within the range, the same write goes out.
+    parameterZeile(g(), 1, 12, 0x8900);
+    parameterZeile(g(), 70, static_cast<uint16_t>(-100), 0x8900);
+    for (int r : {2, 5, 71})
+        g().SetCells(par::kMarke, r, "1");
+    u.t().MenuItem_TxDtMarkClick();
+    EXPECT_EQ(test::quittieren(u).size(), 3u);
+}
+
+TEST_F(Senden, ASingleWriteOutsideTheInvertersRangeIsRefused)
+{
+    gelesen(0, 10);
+    u.t().Parameter.BereichMerken(u.t().Port.Verbindung, 3, {0x8101, 10, 300});
+    u.t().Senden.ParameterUebetragen(3, 0x8101, 301);
+    EXPECT_TRUE(u.port.abholen().empty());
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Fehler: Bereichsfehler!");
+}
+
+// Without a read of this connection the ranges are not known: the set is
+// read first (into no row of the grid), then the write goes out.
+TEST(SendenOhneBereiche, TheSetIsReadFirstAndTheGridKeepsItsValues)
+{
+    test::TerminalUmgebung u;
+    u.mitOffenemPort();
+    StringGrid& g = u.t().Parameter.StringGrid_Par;
+    for (int n = 0; n < par::kAnzahl; ++n)
+        parameterZeile(g, n, static_cast<uint16_t>(10 * n), 0x8100);
+    g.SetCells(par::kMarke, 6, "1");
+    u.t().MenuItem_TxDtMarkClick();
+
+    // The read's requests, each answered with the inverter's own value 1
+    // and its range 0..100 (parameter 5's 50 fits, its value does not count).
+    for (int n = 0; n < par::kAnzahl; ++n) {
+        const auto r = u.port.abholen();
+        ASSERT_EQ(r.size(), 7u) << "read request " << n;
+        ASSERT_EQ(r[3], 0x83);
+        ASSERT_EQ(r[5], n);
+        std::vector<uint8_t> d = {static_cast<uint8_t>(n), 0, 0x00, 0x81, 1, 0, 0, 0};
+        d.insert(d.end(), 6, ' ');
+        d.insert(d.end(), {0, 0, 100, 0, 0, 0, 0, 0, 0, 0});
+        d.insert(d.end(), 16, 'N');
+        u.empfangen(test::geraeteRahmen(0x83, 0x00, d));
+    }
+    const auto w = test::quittieren(u);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].nummer, 5);
+    EXPECT_EQ(w[0].wert, 50);
+    EXPECT_EQ(g.Cells(par::kWert, 6), "50");
+    EXPECT_EQ(g.Cells(par::kName, 6), "Parameter       ");
+    EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Alle markierten Parameter uebertragen");
+}
+
+// The time-out reads the port before it judges: an answer that waits in
+// the driver when it expires (the receive loop's next pass still due, as
+// after a pause of the program) is taken, and a frame half arrived gets
+// the time its rest needs; it is no missing answer.
+TEST_F(Senden, TheTimeOutReadsWhatWaitsInTheDriverFirst)
+{
+    struct Fall {
+        const char* was;
+        size_t vorher; // bytes of the answer waiting when the time-out expires
+    };
+    for (const Fall f : {Fall{"the whole answer", 11}, Fall{"its first half", 5}}) {
+        SCOPED_TRACE(f.was);
+        test::TerminalUmgebung v;
+        v.mitOffenemPort();
+        test::bereicheOffen(v.t());
+        parameterZeile(v.t().Parameter.StringGrid_Par, 3, 30, 0x8100);
+        v.t().Senden.ParameterUebetragen(3, 0x8100, 31);
+        ASSERT_EQ(test::schreibvorgaenge(v.port.abholen()).size(), 1u);
+        const auto antwort = quittung(3, 31);
+        ASSERT_EQ(antwort.size(), 11u);
+        // After the receive loop's last pass before the time-out, unseen.
+        v.uhr.advance(331);
+        v.port.empfangen(
+            std::vector<uint8_t>(antwort.begin(), antwort.begin() + static_cast<long>(f.vorher)));
+        v.uhr.advance(2);
+        v.port.empfangen(std::vector<uint8_t>(antwort.begin() + static_cast<long>(f.vorher), antwort.end()));
+        v.uhr.advance(20);
+        EXPECT_EQ(v.zeilenAnzahl("Parameter abgespeichert"), 1);
+        EXPECT_EQ(v.zeilenAnzahl("Keine Antwort vom Geraet"), 0);
+        EXPECT_TRUE(v.port.abholen().empty()) << "repeated although the answer had come";
+    }
 }
 
 } // namespace
