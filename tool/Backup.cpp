@@ -124,7 +124,8 @@ void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einste
     }
     melden("identifiziert, Geraete-Nr " + e.geraeteNr);
 
-    if (ParametersatzLesen(s) && ParameterdateiSchreiben(s, ordner / kParameterDatei)) {
+    if (ParametersatzLesen(s) && ParameterdateiSchreiben(s, ordner / kParameterDatei) &&
+        RohwerteSchreiben(s, ordner / kParameterDatei)) {
         e.parameter = par::kAnzahl;
         melden(std::string(kParameterDatei) + " geschrieben");
     } else {

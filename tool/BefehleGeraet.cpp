@@ -4,6 +4,7 @@
 #include "Geraetearbeit.h"
 #include "conversion/Zeichensatz.h"
 #include "link/Portzugriff.h"
+#include "parameters/Rohwerte.h"
 
 #include <chrono>
 #include <limits>
@@ -102,6 +103,9 @@ int BefehlParamsWrite(Aufruf& a)
     // The file first: a file that cannot be read stops before anything is sent.
     if (!ParameterdateiLaden(s, datei))
         return Fehlschlag(a, s.fehler());
+    std::optional<Rohwertsatz> roh;
+    if (std::string grund; !RohwerteBeiDatei(datei, roh, grund))
+        return Fehlschlag(a, grund + "; nichts gesendet");
     const std::string dateiTyp = GeraetetypAusZeilen(t.Parameter2.Lines(), true);
     const std::string geraetTyp = GeraetetypAusZeilen(t.System.Lines(), false);
     if (!trotzdem && !dateiTyp.empty() && !geraetTyp.empty() && dateiTyp != geraetTyp)
@@ -112,10 +116,17 @@ int BefehlParamsWrite(Aufruf& a)
     // The device's own set, so that the lines change values only.
     if (!ParametersatzLesen(s))
         return Fehlschlag(a, s.fehler());
+    const Worte geraet = WorteDesSatzes(t.Parameter);
     if (markierte)
         t.MenuItem_DatenSelUbnClick();
     else
         t.MenuItem_DatenUebernehmenClick();
+    if (roh)
+        RohwerteHinterlegen(t.Parameter, *roh);
+    else
+        for (const std::string& z : NichtGetrageneWorte(t.Parameter, geraet))
+            if (!a.einstellungen.still)
+                a.ausgabe.fehler << "Warnung: " << aufKonsole(z) << '\n';
     if (!ParametersatzSenden(s, markierte))
         return Fehlschlag(a, s.fehler());
     return kErfolg;

@@ -3,6 +3,7 @@
 #include "parameters/ParameterDatei.h"
 #include "parameters/ParameterSenden.h"
 #include "parameters/Parametersatz.h"
+#include "platform/Datei.h"
 
 namespace qxr::werkzeug {
 
@@ -170,6 +171,100 @@ bool FahrtdateiLaden(Sitzung& s, const std::filesystem::path& pfad)
 bool EreignisdateiLaden(Sitzung& s, const std::filesystem::path& pfad)
 {
     return geladen(s, pfad, &Terminal::EreignislogLadenClick);
+}
+
+namespace {
+
+std::filesystem::path rohwertePfad(std::filesystem::path parameterdatei)
+{
+    return parameterdatei.replace_extension(std::string(kRohwerteEndung));
+}
+
+std::string ohneBlanks(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+bool RohwerteSchreiben(Sitzung& s, const std::filesystem::path& parameterdatei)
+{
+    const DateiGeschrieben d = DateiSchreiben(rohwertePfad(parameterdatei), RohwerteText(s.t().Parameter));
+    if (!d.ok)
+        s.setzeFehler(rohwertePfad(parameterdatei).string() + ": " + aufKonsole(d.grund));
+    return d.ok;
+}
+
+bool RohwerteBeiDatei(const std::filesystem::path& parameterdatei, std::optional<Rohwertsatz>& roh,
+                      std::string& grund)
+{
+    roh.reset();
+    const std::filesystem::path pfad = rohwertePfad(parameterdatei);
+    std::error_code fehler;
+    if (!std::filesystem::exists(pfad, fehler))
+        return true;
+    // 128 lines of some 20 bytes; anything much larger is no such file.
+    constexpr std::size_t kHoechstens = 64 * 1024;
+    const DateiGelesen gelesen = DateiLesen(pfad, kHoechstens);
+    Rohwertsatz satz;
+    if (!gelesen.ok) {
+        grund = pfad.string() + ": Konnte Datei nicht oeffnen!";
+        return false;
+    }
+    if (gelesen.mehr || !RohwerteLesen(gelesen.inhalt, satz, grund)) {
+        if (gelesen.mehr)
+            grund = "keine Rohwerte-Datei";
+        grund = pfad.string() + ": " + grund;
+        return false;
+    }
+    roh = satz;
+    return true;
+}
+
+Worte WorteDesSatzes(const Parametersatz& p)
+{
+    Worte w{};
+    for (int n = 0; n < par::kAnzahl; ++n)
+        w[static_cast<std::size_t>(n)] = p.SendeWert(n + 1);
+    return w;
+}
+
+void RohwerteHinterlegen(Parametersatz& p, const Rohwertsatz& roh)
+{
+    const StringGrid& g = p.StringGrid_Par;
+    for (int n = 0; n < par::kAnzahl; ++n) {
+        const auto& r = roh[static_cast<std::size_t>(n)];
+        const int zeile = n + 1;
+        const auto a = p.ZeilenAttribut(zeile);
+        // Only where the file's line is still the text of that word: a line
+        // changed by hand after the backup wins.
+        if (r && a.ok && a.wert == r->attribut && g.Cells(par::kWert, zeile) == Wert2Text(r->wort, a.wert) &&
+            p.ZellenWert(par::kWert, zeile).ok)
+            p.WortHinterlegen(zeile, r->wort);
+    }
+}
+
+std::vector<std::string> NichtGetrageneWorte(const Parametersatz& p, const Worte& geraet)
+{
+    std::vector<std::string> zeilen;
+    const StringGrid& g = p.StringGrid_Par;
+    for (int n = 0; n < parSchreiben::SatzZeilen; ++n) {
+        const int zeile = n + 1;
+        const auto datei = p.SendeWert(zeile);
+        const auto& vorher = geraet[static_cast<std::size_t>(n)];
+        const uint16_t a = p.Attribut(zeile);
+        if (!datei.ok || !vorher.ok || datei.wert == vorher.wert ||
+            Wert2Text(datei.wert, a) != Wert2Text(vorher.wert, a))
+            continue;
+        zeilen.push_back("P" + std::to_string(n) + " " + ohneBlanks(g.Cells(par::kName, zeile)) +
+                         ": die Datei traegt nur " + Wert2Text(datei.wert, a) + " (Wort " +
+                         std::to_string(datei.wert) + "), der Umrichter hielt das Wort " +
+                         std::to_string(vorher.wert) + "; gesendet wird " + std::to_string(datei.wert) +
+                         " (exakt nur mit der Datei " + std::string(kRohwerteEndung) + " einer Sicherung)");
+    }
+    return zeilen;
 }
 
 std::string GeraetetypAusZeilen(const std::vector<std::string>& zeilen, bool nurGeraeteAbschnitt)

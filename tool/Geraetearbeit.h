@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Sitzung.h"
+#include "parameters/Rohwerte.h"
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,25 @@ bool EreignisdateiSchreiben(Sitzung& s, const std::filesystem::path& pfad);
 bool ParameterdateiLaden(Sitzung& s, const std::filesystem::path& pfad);
 bool FahrtdateiLaden(Sitzung& s, const std::filesystem::path& pfad);
 bool EreignisdateiLaden(Sitzung& s, const std::filesystem::path& pfad);
+
+// The inverter's exact words beside a parameter file (Rohwerte.h): the
+// file of the same name with the ending ".rohwerte". Written with the set
+// the grid holds; read when present (roh stays empty when there is none).
+// False with the reason when it cannot be written, or is there and is not
+// whole.
+bool RohwerteSchreiben(Sitzung& s, const std::filesystem::path& parameterdatei);
+bool RohwerteBeiDatei(const std::filesystem::path& parameterdatei, std::optional<Rohwertsatz>& roh,
+                      std::string& grund);
+// The words a write would send, row by row (parameter n at n).
+using Worte = std::array<Ergebnis<uint16_t>, par::kAnzahl>;
+Worte WorteDesSatzes(const Parametersatz& p);
+// After a take-over from the file: its exact words go behind the rows whose
+// text they give.
+void RohwerteHinterlegen(Parametersatz& p, const Rohwertsatz& roh);
+// The rows a write from a plain parameter file would change although the
+// file shows the inverter's value: its text cannot carry the word (a
+// display form that drops digits). One line per row.
+std::vector<std::string> NichtGetrageneWorte(const Parametersatz& p, const Worte& geraet);
 
 // The device type line's text ("Geraetetyp: " and what follows, trailing
 // blanks cut) among the lines of the 'Geraet' page, or of a file's

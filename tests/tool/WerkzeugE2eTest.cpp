@@ -648,6 +648,57 @@ TEST_F(Geraet, ParamsWriteVerweigertEinenAnderenGeraetetyp)
     EXPECT_EQ(tool({"-q", "--port", "COM9", "params", "diff", "device", datei.string()}).ende, 0);
 }
 
+// P14 "Totzeitkomp." shows the word 123 as 1,2, like 120: a parameter file
+// cannot carry it, the backup's .rohwerte can, and a write from the backup
+// puts back that very word.
+TEST_F(Geraet, BackupUndParamsWriteStellenDasExakteWortWiederHer)
+{
+    const auto wortImGeraet = [&](const std::string& name) {
+        const fs::path ziel = ordner.pfad / name;
+        const Lauf l = tool({"-q", "backup", "--ports", "COM9", "--dir", ziel.string()});
+        EXPECT_EQ(l.ende, 0) << l.aus << l.fehler;
+        const std::string roh = dateiInhalt(ziel / "11-04711" / "Parameter.rohwerte");
+        const std::size_t p = roh.find("\r\nP14=");
+        return p == std::string::npos ? std::string("?") : roh.substr(p + 6, 6);
+    };
+    ASSERT_EQ(tool({"-q", "--port", "COM9", "params", "write",
+                    satz("123.qxp", {{"P____14 =     120", "P____14 =     123"}}).string()})
+                  .ende,
+              0);
+    ASSERT_EQ(wortImGeraet("erste"), "0x007B"); // the line's word went out as it stands
+    const fs::path sicherung = ordner.pfad / "erste" / "11-04711" / "Parameter.qxp";
+    EXPECT_NE(dateiInhalt(sicherung).find("P____14 =     120"), std::string::npos);
+
+    ASSERT_EQ(tool({"-q", "--port", "COM9", "params", "write",
+                    satz("50.qxp", {{"P____14 =     120", "P____14 =      50"}}).string()})
+                  .ende,
+              0);
+    ASSERT_EQ(wortImGeraet("zweite"), "0x0032");
+    const Lauf zurueck = tool({"-q", "--port", "COM9", "params", "write", sicherung.string()});
+    EXPECT_EQ(zurueck.ende, 0) << zurueck.fehler;
+    EXPECT_EQ(wortImGeraet("dritte"), "0x007B");
+
+    // The same file without its .rohwerte: the write says what it cannot
+    // carry, and sends what the file says.
+    const fs::path allein = ordner.pfad / "allein.qxp";
+    fs::copy_file(sicherung, allein);
+    const Lauf ohne = tool({"--port", "COM9", "params", "write", allein.string()});
+    EXPECT_EQ(ohne.ende, 0) << ohne.fehler;
+    EXPECT_NE(ohne.fehler.find("Warnung: P14 Totzeitkomp.: die Datei traegt nur 1,2 (Wort 120), der "
+                               "Umrichter hielt das Wort 123"),
+              std::string::npos)
+        << ohne.fehler;
+    EXPECT_EQ(wortImGeraet("vierte"), "0x0078");
+
+    // A .rohwerte cut short stops the write before anything is sent.
+    const std::string roh = dateiInhalt(sicherung.parent_path() / "Parameter.rohwerte");
+    dateiAnlegen(ordner.pfad / "allein.rohwerte", roh.substr(0, roh.size() / 2));
+    const Lauf kaputt = tool({"--port", "COM9", "params", "write", allein.string()});
+    EXPECT_EQ(kaputt.ende, 1);
+    EXPECT_NE(kaputt.fehler.find("Rohwerte-Datei unvollstaendig; nichts gesendet"), std::string::npos)
+        << kaputt.fehler;
+}
+
 TEST_F(Geraet, EventsClearLeertDasLog)
 {
     ASSERT_EQ(tool({"-q", "--port", "COM9", "events", "clear"}).ende, 0);

@@ -1,0 +1,109 @@
+#include "parameters/Rohwerte.h"
+
+#include "conversion/Wandlung.h"
+#include "parameters/Parametersatz.h"
+
+#include <vector>
+
+namespace qxr {
+
+namespace {
+
+constexpr std::string_view kAnfang = "<Rohwerte>";
+constexpr std::string_view kEnde = "</Rohwerte>";
+constexpr std::string_view kZeilenende = "\r\n";
+
+std::string hex4(uint16_t w)
+{
+    return "0x" + Wort2Hex(w);
+}
+
+// "0x" and exactly four hexadecimal digits.
+std::optional<uint16_t> hexWort(std::string_view t)
+{
+    if (t.size() != 6 || t[0] != '0' || t[1] != 'x')
+        return std::nullopt;
+    uint16_t w = 0;
+    for (char c : t.substr(2)) {
+        const uint8_t z = Ziffer2Wert(c);
+        if (z > 15)
+            return std::nullopt;
+        w = static_cast<uint16_t>(w * 16 + z);
+    }
+    return w;
+}
+
+std::vector<std::string_view> zeilen(std::string_view text)
+{
+    std::vector<std::string_view> z;
+    while (!text.empty()) {
+        const size_t ende = text.find(kZeilenende);
+        if (ende == std::string_view::npos) {
+            z.push_back(text); // a last line without its line end: cut short
+            z.push_back({});
+            break;
+        }
+        z.push_back(text.substr(0, ende));
+        text.remove_prefix(ende + kZeilenende.size());
+    }
+    return z;
+}
+
+} // namespace
+
+std::string RohwerteText(const Parametersatz& p)
+{
+    std::string text(kAnfang);
+    text += kZeilenende;
+    for (int n = 0; n < static_cast<int>(Rohwertsatz{}.size()); ++n) {
+        const int r = n + 1;
+        const auto w = p.SendeWert(r);
+        text += "P" + std::to_string(n) + "=";
+        text += w.ok ? hex4(w.wert) + " Atr=" + hex4(p.Attribut(r)) : std::string("-");
+        text += kZeilenende;
+    }
+    text += kEnde;
+    text += kZeilenende;
+    return text;
+}
+
+bool RohwerteLesen(std::string_view text, Rohwertsatz& satz, std::string& grund)
+{
+    const std::vector<std::string_view> z = zeilen(text);
+    const size_t anzahl = satz.size();
+    if (z.empty() || z.front() != kAnfang) {
+        grund = "keine Rohwerte-Datei";
+        return false;
+    }
+    if (z.size() != anzahl + 2 || z.back() != kEnde) {
+        grund = "Rohwerte-Datei unvollstaendig";
+        return false;
+    }
+    Rohwertsatz gelesen;
+    for (size_t n = 0; n < anzahl; ++n) {
+        const std::string_view zeile = z[n + 1];
+        const std::string kopf = "P" + std::to_string(n) + "=";
+        const auto falsch = [&] {
+            grund = "Rohwerte-Datei: Zeile " + std::to_string(n + 2) + " ist keine Zeile fuer Parameter " +
+                    std::to_string(n);
+            return false;
+        };
+        if (zeile.substr(0, kopf.size()) != kopf)
+            return falsch();
+        const std::string_view rest = zeile.substr(kopf.size());
+        if (rest == "-")
+            continue;
+        constexpr std::string_view kAtr = " Atr=";
+        if (rest.size() != 6 + kAtr.size() + 6 || rest.substr(6, kAtr.size()) != kAtr)
+            return falsch();
+        const auto wort = hexWort(rest.substr(0, 6));
+        const auto attribut = hexWort(rest.substr(6 + kAtr.size()));
+        if (!wort || !attribut)
+            return falsch();
+        gelesen[n] = Rohwert{*wort, *attribut};
+    }
+    satz = gelesen;
+    return true;
+}
+
+} // namespace qxr
