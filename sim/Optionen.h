@@ -74,6 +74,8 @@ struct Stoerungen {
     int auflegenNachAntworten = 0; // the device hangs up after n answers
     int fuellsatzVorJederKten = 0; // an '=' frame before every k-th answer
     bool stumm = false;            // the device takes requests in and sends nothing at all
+    int aufzeichnungPauseNach = 0; // the stored recording stops after this many records ...
+    int aufzeichnungPauseMs = 0;   // ... for this long, then goes on
 };
 
 } // namespace qxr::sim
