@@ -150,10 +150,10 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
             it->second();
             continue;
         }
-        const bool bekannt = zahlen.count(name) || texte.count(name) || name == "--ports-dir" ||
-                             name == "--program-version" || name == "--dsp-version" ||
-                             name == "--ee-version" || name == "--date" || name == "--seed" ||
-                             name == "--idle-ms" || name == "--state-file" || name == "--trace";
+        const bool bekannt =
+            zahlen.count(name) || texte.count(name) || name == "--ports-dir" || name == "--program-version" ||
+            name == "--dsp-version" || name == "--ee-version" || name == "--date" || name == "--seed" ||
+            name == "--idle-ms" || name == "--recording-pause" || name == "--state-file" || name == "--trace";
         if (!bekannt) {
             fehler = "Unbekannte Option: " + name;
             return false;
@@ -237,6 +237,17 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
             }
             g.pauseMinMs = static_cast<int>(lo);
             g.pauseMaxMs = static_cast<int>(hi);
+        } else if (name == "--recording-pause") {
+            const auto doppelpunkt = wert.find(':');
+            long long n, ms;
+            if (doppelpunkt == std::string::npos || !zahl(std::string_view(wert).substr(0, doppelpunkt), n) ||
+                !zahl(std::string_view(wert).substr(doppelpunkt + 1), ms) || n < 1 || n > 100000 || ms < 1 ||
+                ms > 60000) {
+                fehler = "Option --recording-pause erwartet N:MS (N von 1 bis 100000, MS von 1 bis 60000)";
+                return false;
+            }
+            s.aufzeichnungPauseNach = static_cast<int>(n);
+            s.aufzeichnungPauseMs = static_cast<int>(ms);
         }
     }
     return true;
@@ -301,6 +312,7 @@ Stoerungen:
   --hangup-after N         nach N Antworten auflegen (Programm endet)
   --filler-before-every K  ein '='-Satz vor jeder K-ten Antwort
   --silent                 keine Antwort und kein Messwert, auf keine Anfrage
+  --recording-pause N:MS   gespeicherte Aufzeichnung: MS ms Pause nach dem N-ten Satz
 
 Fuer Pruefprogramme:
   --state-file DATEI       beim Ende schreiben, was das Geraet haelt (Parameter,

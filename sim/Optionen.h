@@ -77,6 +77,8 @@ struct Stoerungen {
     bool stumm = false;            // the device takes requests in and sends nothing at all
     // The delays and the muting above act on parameter writes only.
     bool nurSchreiben = false;
+    int aufzeichnungPauseNach = 0; // the stored recording stops after this many records ...
+    int aufzeichnungPauseMs = 0;   // ... for this long, then goes on
 };
 
 } // namespace qxr::sim

@@ -113,7 +113,7 @@ void Umrichter::laufeBis(int64_t tUs)
     for (;;) {
         leitung_.laufeBis(tUs);
         const int64_t dauer = dauerAktiv_ ? dauerNaechsteUs_ : INT64_MAX;
-        const int64_t aufz = aufzAktiv_ ? std::max(leitung_.frei(), aufzStartUs_) : INT64_MAX;
+        const int64_t aufz = aufzAktiv_ ? std::max(leitung_.frei() + aufzPauseUs_, aufzStartUs_) : INT64_MAX;
         const int64_t t = std::min(dauer, aufz);
         if (t > tUs)
             break;
@@ -126,7 +126,12 @@ void Umrichter::laufeBis(int64_t tUs)
             if (--dauerRest_ <= 0)
                 dauerAktiv_ = false;
         } else {
-            sendeStrom(messAntwort(aufzSaetze_[aufzIndex_], Satztyp::MessdatenGespeichert), t);
+            // The pause counts from the end of its record on the line.
+            const bool pause = stoerungen_.aufzeichnungPauseMs > 0 &&
+                               aufzIndex_ + 1 == static_cast<size_t>(stoerungen_.aufzeichnungPauseNach);
+            sendeStrom(messAntwort(aufzSaetze_[aufzIndex_], Satztyp::MessdatenGespeichert), t,
+                       pause ? "danach Pause" : "");
+            aufzPauseUs_ = pause ? static_cast<int64_t>(stoerungen_.aufzeichnungPauseMs) * 1000 : 0;
             if (++aufzIndex_ >= aufzSaetze_.size())
                 aufzAktiv_ = false;
         }
@@ -153,7 +158,7 @@ int64_t Umrichter::naechsteAusgabeUs() const
     if (dauerAktiv_)
         t = std::min(t, dauerNaechsteUs_);
     if (aufzAktiv_)
-        t = std::min(t, std::max({leitung_.frei(), aufzStartUs_, jetztUs_}));
+        t = std::min(t, std::max({leitung_.frei() + aufzPauseUs_, aufzStartUs_, jetztUs_}));
     return t == INT64_MAX ? -1 : t;
 }
 
@@ -315,6 +320,7 @@ void Umrichter::messAnfrage(const uint8_t* r, int L, int64_t t)
         // Data byte 5 carries whatever the previous request left; it is ignored.
         aufzSaetze_ = fahrt_.aufzeichnung();
         aufzIndex_ = 0;
+        aufzPauseUs_ = 0;
         aufzStartUs_ = t + opt_.antwortVerzugUs;
         aufzAktiv_ = !aufzSaetze_.empty();
         return;

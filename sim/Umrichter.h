@@ -119,6 +119,7 @@ private:
     int64_t aufzStartUs_ = 0;
     size_t aufzIndex_ = 0;
     std::vector<Messwertsatz> aufzSaetze_;
+    int64_t aufzPauseUs_ = 0; // kept after the record last put on the line (fault mode)
 
     // event log walks
     int cursorLebend_ = 0;

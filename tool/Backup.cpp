@@ -137,9 +137,19 @@ void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einste
     } else {
         fehlschlag("Ereignislog");
     }
-    if (MessdatenAbrufen(s) && FahrtdateiSchreiben(s, ordner / kFahrtDatei)) {
+    // A recording that may be cut is kept, and the device's row fails.
+    const bool messdaten = MessdatenAbrufen(s);
+    const bool abgeschnitten = t.Aufzeichnung.AbrufAbgeschnitten;
+    const std::string warnung = s.fehler();
+    if ((messdaten || abgeschnitten) && FahrtdateiSchreiben(s, ordner / kFahrtDatei)) {
         e.messwerte = t.Aufzeichnung.MesswertAnzahl;
-        melden(std::string(kFahrtDatei) + " geschrieben");
+        if (abgeschnitten) {
+            s.setzeFehler(warnung +
+                          " Gespeichert als unvollstaendige Aufzeichnung: " + std::string(kFahrtDatei));
+            fehlschlag("Messdaten");
+        } else {
+            melden(std::string(kFahrtDatei) + " geschrieben");
+        }
     } else {
         fehlschlag("Messdaten");
     }

@@ -137,8 +137,21 @@ int BefehlTripFetch(Aufruf& a)
     const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxw");
     a.argumente.positionen(0, 0, "");
     Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
-    if (!s.verbinden() || !MessdatenAbrufen(s) || !FahrtdateiSchreiben(s, ziel))
+    if (!s.verbinden())
         return Fehlschlag(a, s.fehler());
+    // A recording that may be cut is kept all the same, and said to be so.
+    const bool ganz = MessdatenAbrufen(s);
+    const bool abgeschnitten = s.t().Aufzeichnung.AbrufAbgeschnitten;
+    if (!ganz && !abgeschnitten)
+        return Fehlschlag(a, s.fehler());
+    const std::string warnung = s.fehler();
+    if (!FahrtdateiSchreiben(s, ziel))
+        return Fehlschlag(a, s.fehler());
+    if (abgeschnitten) {
+        a.ausgabe.fehler << "Warnung: " << warnung
+                         << " Gespeichert als unvollstaendige Aufzeichnung: " << ziel << '\n';
+        return kFehler;
+    }
     return kErfolg;
 }
 

@@ -19,7 +19,9 @@ bool ParametersatzLesen(Sitzung& s);
 // "Datensatz zum Umrichter schicken", or "Markierte Daten z.Umrichter
 // schicken".
 bool ParametersatzSenden(Sitzung& s, bool markierte);
-// "Aufgezeichnete Messdaten abrufen"; fails when no record came.
+// "Aufgezeichnete Messdaten abrufen"; fails when no record came, and when
+// the recording may be cut (Aufzeichnung.AbrufAbgeschnitten: the records
+// that came are held).
 bool MessdatenAbrufen(Sitzung& s);
 // "Eintraege auslesen" (with the deleted ones: "(auch geloeschte)").
 bool EreignisseLesen(Sitzung& s, bool geloeschte);

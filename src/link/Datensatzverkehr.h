@@ -48,7 +48,7 @@ public:
 
     Antwortschritt AntwortHandler;
     int16_t Wiederholungen = 0;
-    int16_t SatzSoll = 0;   // answer records the request expects in all
+    int16_t SatzSoll = 0;    // answer records the request expects in all
     int16_t SatzZaehler = 0; // answer records handled since DatensatzTx
     // Counts the requests started (DatensatzTx, DatensatzFolgeTx): the
     // exchange that sent the last one owns the line (Leitungsbesitz).
@@ -84,6 +84,11 @@ public:
     void IdleTimer_RxEnable();
     void IdleTimer_RxDisable();
     void IdleTimer_RxTimer();
+    // A pass of the receive loop at once, for a time-out that would judge
+    // the line silent: bytes waiting in the driver are read and handed on
+    // first. The bytes read; -1 when no pass can run now (one runs below
+    // this call, in a step that waits in a nested event loop).
+    int JetztLesen();
 
     // Arms the watch on the port exactly while the receive loop runs on a
     // usable port; the port calls it when it opens, closes or vanishes.
@@ -103,6 +108,7 @@ private:
     Leitung& l_;
     Empfangswaechter* waechter_ = nullptr; // while armed
     bool schleifeLaeuft_ = false;
+    int gelesen_ = 0; // by the last pass
 };
 
 } // namespace qxr

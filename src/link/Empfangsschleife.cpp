@@ -64,6 +64,7 @@ void Datensatzverkehr::IdleTimer_RxTimer()
         return;
     const int n = l_.Port.PortLesen(EmpfangsPuffer.data() + EmpfangsAnzahl,
                                     EmpfangsPuffer.size() - static_cast<size_t>(EmpfangsAnzahl));
+    gelesen_ = std::max(n, 0);
     if (n <= 0)
         return;
     EmpfangsAnzahl += n;
@@ -108,6 +109,15 @@ void Datensatzverkehr::IdleTimer_RxTimer()
             break;
     }
     schleifeLaeuft_ = false;
+}
+
+int Datensatzverkehr::JetztLesen()
+{
+    if (schleifeLaeuft_)
+        return -1;
+    gelesen_ = 0;
+    IdleTimer_RxTimer();
+    return gelesen_;
 }
 
 void Datensatzverkehr::rahmenVerteilen(int laenge)

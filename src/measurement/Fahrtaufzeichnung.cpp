@@ -1,5 +1,6 @@
 #include "measurement/Fahrtaufzeichnung.h"
 
+#include "conversion/Wandlung.h"
 #include "dictionary/CodeTexte.h"
 #include "link/Datensatz.h"
 #include "measurement/Messwertdiagramm.h"
@@ -16,7 +17,17 @@ constexpr int kAbrufTimeOut = 333;
 constexpr int kSeiteMesswerte = 3;
 constexpr int kSeiteDiagramm = 4;
 constexpr size_t kZeitstempelLaenge = 20;
+// Status bits of a trip under way: "Fahrt gestartet", "Fahrt beenden",
+// "Beschleunigen", "Verzoegern" (both: constant speed). Not the error flags
+// and "Fahrt abbrechen", which a drive may keep after its trip, nor the
+// speed step, which keeps the last one.
+constexpr uint16_t kFahrtUnterwegs = 0x0D80;
 } // namespace
+
+bool Fahrtaufzeichnung::FahrtUnterwegs(uint16_t status)
+{
+    return (status & kFahrtUnterwegs) != 0;
+}
 
 Fahrtaufzeichnung::Fahrtaufzeichnung(Terminal& t)
     : MesswertPuffer(static_cast<size_t>(kMesswertMax) + 1), t_(t)
@@ -38,6 +49,7 @@ MesswertSatz& Fahrtaufzeichnung::ZeileAnfuegen()
 
 void Fahrtaufzeichnung::ZustandLoeschen()
 {
+    AbrufAbgeschnitten = false;
     MessungAktiv = false;
     MessungDauer = false;
     AutoAufzeichnung = false;
@@ -76,6 +88,10 @@ void Fahrtaufzeichnung::MesswertAufnahme()
     for (int k = 0; k < worte; ++k) {
         const size_t i = static_cast<size_t>(kMesswertErstesByte + 2 * k);
         satz[static_cast<size_t>(k)] = static_cast<uint16_t>(rahmen[i] | (rahmen[i + 1] << 8));
+    }
+    if (AbrufLaeuft()) {
+        ++abrufSaetze_;
+        abrufStatus_ = satz[messwort::Status];
     }
     // A full buffer keeps the records it holds; the newest is not written
     // over the last one.
@@ -215,6 +231,9 @@ void Fahrtaufzeichnung::MenuItem_MesswerteGespeichertReqClick()
     if (MessungAktiv)
         return;
     MesswertZaehler = 0;
+    AbrufAbgeschnitten = false;
+    abrufSaetze_ = 0;
+    abrufStatus_ = 0;
     // Data byte 5 stays as the previous request left it.
     if (!t_.Verkehr.DatensatzTx(0, kAnforderungL, Satztyp::MessdatenGespeichert, Subcode::Keiner))
         return;
@@ -233,9 +252,48 @@ void Fahrtaufzeichnung::MenuItem_MesswertFensterLoeschenClick()
 
 void Fahrtaufzeichnung::IdleTimer_MesswertTimeOutTimer()
 {
+    const bool abruf = AbrufLaeuft();
+    if (abruf && !abrufStill())
+        return;
     MessungAktiv = false;
     t_.IdleTimer_MesswertTimeOut.stop();
     abschluss();
+    if (abruf)
+        abrufPruefen();
+}
+
+bool Fahrtaufzeichnung::abrufStill()
+{
+    // 333 ms without a record end the fetch only on a line that was read:
+    // after a pause of the program the records wait in the driver, and a
+    // time-out due meanwhile must not cut them off.
+    const uint16_t vorher = MesswertZaehler;
+    const int gelesen = t_.Verkehr.JetztLesen();
+    // The pass may have ended the fetch itself (a line lost).
+    if (!AbrufLaeuft())
+        return false;
+    const bool begonnen = gelesen > 0 && t_.Verkehr.EmpfangSynchron && t_.Verkehr.EmpfangsAnzahl > 0;
+    if (gelesen >= 0 && MesswertZaehler == vorher && !begonnen)
+        return true;
+    // Records came (they re-armed the time-out), a record is on its way,
+    // or the line cannot be read now: wait again.
+    t_.IdleTimer_MesswertTimeOut.stop();
+    t_.IdleTimer_MesswertTimeOut.arm(kAbrufTimeOut);
+    return false;
+}
+
+void Fahrtaufzeichnung::abrufPruefen()
+{
+    // A stored trip ends with records of the lift at rest; one that stops
+    // inside the trip was cut.
+    if (abrufSaetze_ == 0 || !FahrtUnterwegs(abrufStatus_))
+        return;
+    AbrufAbgeschnitten = true;
+    t_.Protokoll.Add("Aufgezeichnete Messdaten: nach " + std::to_string(abrufSaetze_) +
+                     " Messwerten Ende mitten in der Fahrt (Status 0x" + Wort2Hex(abrufStatus_) + ")");
+    t_.Meldung("Fehler",
+               "Aufgezeichnete Messdaten moeglicherweise unvollstaendig: die Uebertragung endete nach " +
+                   std::to_string(abrufSaetze_) + " Messwerten mitten in einer Fahrt.");
 }
 
 void Fahrtaufzeichnung::abschluss()

@@ -50,6 +50,11 @@ public:
     // A fetch of the stored recording runs: it ends after 333 ms without a
     // measurement frame.
     bool AbrufLaeuft() const { return MessungAktiv && !MessungDauer; }
+    // The last fetch ended while its last record still showed a trip under
+    // way: the stored recording may be cut. Set when the fetch ends.
+    bool AbrufAbgeschnitten = false;
+    // The status word shows a trip under way (the rule for a cut fetch).
+    static bool FahrtUnterwegs(uint16_t status);
 
     bool Voll() const { return MesswertAnzahl >= kMesswertMax; }
     // The next row of the buffer, emptied: MesswertAnzahl raised, at most to
@@ -87,10 +92,16 @@ private:
     void fahrtSchritt(const MesswertSatz& satz, bool gespeichert);
     // After a stop or the end of a fetch: diagram and grid from the buffer.
     void abschluss();
+    // The fetch's time-out: true when the line, read now, is silent.
+    bool abrufStill();
+    // A fetch that ended in silence: was it cut?
+    void abrufPruefen();
 
     Terminal& t_;
     Messwertdiagramm* diagramm_ = nullptr;
     bool vollGemeldet_ = false; // since the buffer last had room
+    uint32_t abrufSaetze_ = 0;  // records the running fetch brought
+    uint16_t abrufStatus_ = 0;  // status word of the last of them
 };
 
 } // namespace qxr

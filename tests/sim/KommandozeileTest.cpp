@@ -70,6 +70,10 @@ TEST(Kommandozeile, OptionsMapOntoTheDeviceAndItsFaults)
                     s.stueckBytes == 10 && s.stueckLueckeMs == 7 && s.verspaetungMs == 400 &&
                     s.stummAbParameter == 40 && s.auflegenNachAntworten == 9 && s.fuellsatzVorJederKten == 2;
          }},
+        {{"--recording-pause", "150:400"},
+         [](const auto& o) {
+             return o.stoerungen.aufzeichnungPauseNach == 150 && o.stoerungen.aufzeichnungPauseMs == 400;
+         }},
         {{"--silent", "--state-file", "z.txt", "--trace=t.txt"},
          [](const auto& o) {
              return o.stoerungen.stumm && o.zustandDatei == "z.txt" && o.protokollDatei == "t.txt";
@@ -101,6 +105,10 @@ TEST(Kommandozeile, BadArgumentsAreNamed)
         {{"--state-file", ""}, "Option --state-file erwartet einen Dateinamen"},
         {{"--idle-ms", "5000:4000"},
          "Option --idle-ms erwartet MIN:MAX in ms (MIN ab 1500, MAX nicht kleiner)"},
+        {{"--recording-pause", "400"},
+         "Option --recording-pause erwartet N:MS (N von 1 bis 100000, MS von 1 bis 60000)"},
+        {{"--recording-pause", "0:400"},
+         "Option --recording-pause erwartet N:MS (N von 1 bis 100000, MS von 1 bis 60000)"},
     };
     for (const auto& [argumente, meldung] : faelle) {
         Programmoptionen o;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 namespace qxr::sim::test {
@@ -208,6 +207,26 @@ TEST(Stoerung, CanBeSwitchedOnAndOffWhileRunning)
     EXPECT_TRUE(d.frage(0xF0, 0x00).empty());
     d.u.setStoerungen({});
     EXPECT_EQ(d.frage(0xF0, 0x00).size(), 1u);
+}
+
+// The stored recording stops after its N-th record for the time asked and
+// then goes on where it stopped: the same bytes, one gap.
+TEST(Stoerung, TheStoredRecordingPausesOnceAfterItsNthRecord)
+{
+    Stoerungen s;
+    s.aufzeichnungPauseNach = 5;
+    s.aufzeichnungPauseMs = 400;
+    Geraet ohne(mitTakt()), mitPause(mitTakt(), s);
+    const std::vector<Ankunft> a = ohne.sende(anfrage(0x9A, 0x00, {0}), 30000);
+    const std::vector<Ankunft> b = mitPause.sende(anfrage(0x9A, 0x00, {0}), 30000);
+    const size_t saetze = rahmen(a).size();
+    ASSERT_GT(saetze, 10u);
+    ASSERT_EQ(werte(b), werte(a));
+    const size_t satzBytes = a.size() / saetze;
+    for (size_t i = 1; i < a.size(); ++i) {
+        const int64_t mehr = (b[i].us - b[i - 1].us) - (a[i].us - a[i - 1].us);
+        ASSERT_EQ(mehr, i == 5 * satzBytes ? 400'000 : 0) << "byte " << i;
+    }
 }
 
 } // namespace
