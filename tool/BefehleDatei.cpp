@@ -169,6 +169,9 @@ int BefehlImport(Aufruf& a)
     t.MenuItem_ImportClick();
     if (s.fehlerUebernehmen())
         return Fehlschlag(a, quelle + ": " + s.fehler());
+    const auto& zeilen = t.Parameter2.Lines();
+    if (std::none_of(zeilen.begin(), zeilen.end(), [](const std::string& z) { return IstParameterzeile(z); }))
+        return Fehlschlag(a, quelle + ": Datei ergibt keine Parameterzeile!");
 
     // The import's lines as the parameter section of a file: read back,
     // they are the lines the import put into Parameter2. No device, no note.

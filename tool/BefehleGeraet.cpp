@@ -96,11 +96,22 @@ int BefehlParamsWrite(Aufruf& a)
     const bool markierte = a.argumente.schalter("--marked-only");
     const bool trotzdem = a.argumente.schalter("--force");
     const std::string datei = a.argumente.positionen(1, 1, "eine Parameterdatei (DATEI.qxp)")[0];
-    Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
+    const Portwahl port = PortNoetig(a);
+    {
+        // A file that is no whole parameter file stops before the device is
+        // asked anything.
+        Einstellungen still = a.einstellungen;
+        still.still = true;
+        Sitzung pruefung(Portwahl{}, a.ausgabe, still);
+        pruefung.starten();
+        if (!ParameterdateiLaden(pruefung, datei))
+            return Fehlschlag(a, pruefung.fehler());
+    }
+    Sitzung s(port, a.ausgabe, a.einstellungen);
     if (!s.verbinden())
         return Fehlschlag(a, s.fehler());
     Terminal& t = s.t();
-    // The file first: a file that cannot be read stops before anything is sent.
+    // The file into this session's memo, from which its lines are taken.
     if (!ParameterdateiLaden(s, datei))
         return Fehlschlag(a, s.fehler());
     std::optional<Rohwertsatz> roh;

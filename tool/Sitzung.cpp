@@ -31,7 +31,16 @@ bool ganzeAntwort(const std::vector<uint8_t>& gekommen)
 
 std::string aufKonsole(std::string_view cp1252)
 {
-    return cp1252NachUtf8(cp1252);
+    // Bytes from a file or a device may hold anything; a control byte would
+    // act on the terminal. They are shown as blanks, as the window shows
+    // them, so columns stay where they were.
+    std::string sichtbar(cp1252);
+    for (char& c : sichtbar) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            c = ' ';
+    }
+    return cp1252NachUtf8(sichtbar);
 }
 
 // --- Windows ---

@@ -176,7 +176,8 @@ private:
     int protokollVerbindung_ = -1;
 };
 
-// Text of the core (Windows-1252) for the console (UTF-8).
+// Text of the core (Windows-1252) for the console (UTF-8); control bytes
+// and the bytes Windows-1252 leaves undefined become blanks.
 std::string aufKonsole(std::string_view cp1252);
 // Whether the bytes that came hold an answer the connection check accepts.
 bool ganzeAntwort(const std::vector<uint8_t>& gekommen);

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view kGeraetAnfang = "<Geraet>";
 constexpr std::string_view kGeraetEnde = "</Geraet>";
-constexpr std::string_view kLogAnfang = "<Ereignislog>";
-constexpr std::string_view kLogEnde = "</Ereignislog>";
+constexpr std::string_view kLogAnfang = kTagEreignislog;
+constexpr std::string_view kLogEnde = kTagEreignislogEnde;
 constexpr std::string_view kKopf =
     "< Nr.  Fehler             Datum      Zeit  Status   Komm.  StKom. Er/Stat   Ausg.    "
     "Zeit Strecke   v_Ref   v_Ist   n_Mot  Moment   U_Mot   I_Mot  U_Netz    U_ZK >";
@@ -23,6 +23,9 @@ constexpr char kRahmenZeichen = '<';
 
 constexpr std::string_view kNichtLesbar = "Konnte Datei nicht oeffnen!";
 constexpr std::string_view kZuGross = "Datei ist zu gro\xDF f\xFCr ein Ereignislog!";
+constexpr std::string_view kLeer = "Datei ist leer!";
+constexpr std::string_view kKeinLog = "Datei ist kein Ereignislog!";
+constexpr std::string_view kOhneEnde = "Ereignislog-Datei ist unvollstaendig: \"</Ereignislog>\" fehlt!";
 constexpr std::string_view kZuVieleZeilen =
     "Ereignislog-Datei hat mehr Zeilen, als das Fenster fasst: nur die ersten "
     "65535 wurden geladen!";
@@ -69,6 +72,19 @@ bool fuelltZeile(std::string_view zeile)
 }
 
 } // namespace
+
+std::string_view EreignisdateiFehler(const std::vector<std::string>& zeilen)
+{
+    if (std::none_of(zeilen.begin(), zeilen.end(),
+                     [](const std::string& z) { return z.find_first_not_of(" \t") != std::string::npos; }))
+        return kLeer;
+    const auto anfang = std::find(zeilen.begin(), zeilen.end(), kLogAnfang);
+    if (anfang == zeilen.end())
+        return kKeinLog;
+    if (std::find(anfang, zeilen.end(), kLogEnde) == zeilen.end())
+        return kOhneEnde;
+    return {};
+}
 
 std::string Ereignisdatei::EreignisZeile(const StringGrid& g, int r)
 {
@@ -135,6 +151,12 @@ void Ereignisdatei::EreignislogLadenClick()
     }
 
     t_.Memo_Temp.SetText(gelesen.inhalt);
+    if (const std::string_view fehler = EreignisdateiFehler(t_.Memo_Temp.Lines()); !fehler.empty()) {
+        // The entries shown stay: they may not be saved yet.
+        t_.Protokoll.Add(fehler);
+        t_.Meldung("Fehler", fehler);
+        return;
+    }
     Ereignisanzeige& anzeige = t_.Ereignisse;
     anzeige.MenuItem_EreignislogFensterClrClick();
     const auto& zeilen = t_.Memo_Temp.Lines();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxr {
 
@@ -15,6 +16,14 @@ inline constexpr std::string_view kEreignisDateiFilter = "qxe|*.qxe|(alle)|*.*";
 inline constexpr std::string_view kEreignisDateiEndung = ".qxe";
 // About a hundred times a file of a full log.
 inline constexpr std::size_t kEreignisDateiMaxBytes = 1024u * 1024u;
+inline constexpr std::string_view kTagEreignislog = "<Ereignislog>";
+inline constexpr std::string_view kTagEreignislogEnde = "</Ereignislog>";
+
+// Why a file's lines are no whole event log file; empty when they are one.
+// The writer frames the entries with "<Ereignislog>" and "</Ereignislog>":
+// without the first it is another kind of file, without the second after
+// it the file was cut short.
+std::string_view EreignisdateiFehler(const std::vector<std::string>& zeilen);
 
 // Event log files (".qxe"): the device page's lines, then one line per grid
 // row in use. Both ways go through Memo_Temp and work on the grid's texts,

@@ -21,6 +21,11 @@ constexpr std::string_view kKopfGeraet = "// Geraete-Nummer: ";
 constexpr std::string_view kKopfFehler = "// Fahrtfehler: ";
 constexpr std::string_view kFahrtDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
 constexpr std::string_view kFahrtDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Fahrtaufzeichnung!";
+constexpr std::string_view kFahrtDateiLeer = "Datei ist leer!";
+constexpr std::string_view kKeineFahrtdatei = "Datei ist keine Fahrtaufzeichnung!";
+constexpr std::string_view kKeineMesswerte = "Fahrtaufzeichnung enthaelt keine Messwerte!";
+constexpr std::string_view kFahrtdateiAbgeschnitten =
+    "Fahrtaufzeichnung ist unvollstaendig: die letzte Zeile ist abgeschnitten!";
 constexpr std::string_view kFahrtDateiZuVieleZeilen =
     "Datei hat mehr Zeilen, als eine Fahrtaufzeichnung fasst (31999 Messwerte)!";
 
@@ -64,6 +69,13 @@ bool imNamenErlaubt(char c)
     return std::string_view("/\\:*?\"<>|").find(c) == std::string_view::npos;
 }
 
+// A line the reader makes a record of: its first field is a number.
+bool datenzeile(std::string_view zeile)
+{
+    size_t pos = 0;
+    return Text2Ganzzahl(naechstesFeld(zeile, pos)).ok;
+}
+
 std::filesystem::path pfadAusName(std::string_view cp1252)
 {
     const std::string utf8 = cp1252NachUtf8(cp1252);
@@ -71,6 +83,21 @@ std::filesystem::path pfadAusName(std::string_view cp1252)
 }
 
 } // namespace
+
+std::string_view FahrtdateiFehler(const std::vector<std::string>& zeilen, bool letzteOhneEnde)
+{
+    if (std::all_of(zeilen.begin(), zeilen.end(),
+                    [](const std::string& z) { return z.find_first_not_of(" \t") == std::string::npos; }))
+        return kFahrtDateiLeer;
+    const std::string_view erste = zeilen.front();
+    if (!erste.starts_with(kKopfHand) && !erste.starts_with(kKopfAuto))
+        return kKeineFahrtdatei;
+    if (letzteOhneEnde && datenzeile(zeilen.back()))
+        return kFahrtdateiAbgeschnitten;
+    if (std::none_of(zeilen.begin(), zeilen.end(), [](const std::string& z) { return datenzeile(z); }))
+        return kKeineMesswerte;
+    return {};
+}
 
 std::string ZeitText(const Zeitpunkt& z)
 {
@@ -155,8 +182,8 @@ void Fahrtdatei::MenuItem_MesswerteCsvSpeichernClick()
         t_.Meldung("Info", "Keine Messwerte vorhanden");
         return;
     }
-    const auto pfad =
-        t_.dateidialoge().DateiSpeichern(kCsvSpeichernTitel, kCsvDateiFilter, t_.Dateien.ExportVorschlag(), kCsvEndung);
+    const auto pfad = t_.dateidialoge().DateiSpeichern(kCsvSpeichernTitel, kCsvDateiFilter,
+                                                       t_.Dateien.ExportVorschlag(), kCsvEndung);
     if (!pfad)
         return;
     const DateiGeschrieben d = MesswerteCsvSpeichern(*pfad, t_.Aufzeichnung);
@@ -193,16 +220,16 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         t_.dateidialoge().DateiOeffnen(kFahrtLadenTitel, kFahrtDateiFilter, "", kFahrtDateiEndung);
     if (!pfad)
         return;
-    // Read first, into lines of its own: a file that cannot be read or
-    // holds more than a trip leaves the recording held. The file comes in
-    // portions and is cut into lines as it comes, so no copy of its size is
-    // made, and a file of line breaks is refused after a trip's worth.
+    // Read first, into lines of its own: a file that cannot be read, is no
+    // whole trip file or holds more than a trip leaves the recording held.
+    // The file comes in portions and is cut into lines as it comes, so no
+    // copy of its size is made, and a file of line breaks is refused after
+    // a trip's worth.
     std::vector<std::string> zeilen;
     int datenzeilen = 0;
     bool zuViele = false;
     const Zeilenteiler::Zeile zeile = [&](std::string_view z) {
-        size_t pos = 0;
-        if (Text2Ganzzahl(naechstesFeld(z, pos)).ok)
+        if (datenzeile(z))
             ++datenzeilen;
         zeilen.emplace_back(z);
         zuViele = zeilen.size() > static_cast<size_t>(kFahrtDateiMaxZeilen) ||
@@ -220,10 +247,16 @@ void Fahrtdatei::MenuItem_MesswerteLadenClick()
         t_.Meldung("Fehler", kFahrtDateiNichtLesbar);
         return;
     }
+    const size_t vorEnde = zeilen.size();
     if (!zuViele)
         teiler.ende(zeile); // a last line without a line end
     if (zuViele) {
         t_.Meldung("Fehler", kFahrtDateiZuVieleZeilen);
+        return;
+    }
+    if (const std::string_view fehler = FahrtdateiFehler(zeilen, zeilen.size() > vorEnde); !fehler.empty()) {
+        t_.Protokoll.Add(fehler);
+        t_.Meldung("Fehler", fehler);
         return;
     }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qxr {
 
@@ -23,6 +24,13 @@ inline constexpr std::string_view kFahrtDateiEndung = ".qxw";
 inline constexpr std::size_t kFahrtDateiMaxBytes = 16u * 1024u * 1024u;
 // A full buffer's records and the three comment lines of an automatic file.
 inline constexpr int kFahrtDateiMaxZeilen = 31999 + 3;
+
+// Why a file's lines are no whole trip file; empty when they are one. Both
+// writers begin with their comment line and end every line with a line
+// break, so a file without that first line is another kind of file, and a
+// record line without its line break (letzteOhneEnde: the last line had
+// none) was cut short. A file without any record holds no trip.
+std::string_view FahrtdateiFehler(const std::vector<std::string>& zeilen, bool letzteOhneEnde);
 
 // "dd.mm.yyyy, hh:nn:ss"
 std::string ZeitText(const Zeitpunkt& zeit);

@@ -1,9 +1,13 @@
 #include "parameters/ParameterDatei.h"
 
 #include "conversion/Wandlung.h"
+#include "eventlog/Ereignisdatei.h"
+#include "parameters/ParameterZeile.h"
 #include "parameters/Parametersatz.h"
 #include "platform/Datei.h"
 #include "terminal/Terminal.h"
+
+#include <algorithm>
 
 namespace qxr {
 
@@ -33,7 +37,59 @@ int32_t ersteZeile(const std::vector<std::string>& zeilen, std::string_view tag)
     return -1;
 }
 
+bool leer(const std::string& zeile)
+{
+    return zeile.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::vector<std::string> zeilenAus(std::string_view text)
+{
+    std::vector<std::string> zeilen;
+    const Zeilenteiler::Zeile neu = [&](std::string_view z) {
+        zeilen.emplace_back(z);
+        return true;
+    };
+    Zeilenteiler teiler;
+    teiler.teil(text, neu);
+    teiler.ende(neu);
+    return zeilen;
+}
+
 } // namespace
+
+bool IstParameterzeile(std::string_view zeile)
+{
+    if (zeile.size() < 4)
+        return false;
+    const CodeUndWertErgebnis code = CodeUndWert(NachDoppelpunkt(OhneKommentar(zeile)));
+    return code.ok && code.nummer >= 0 && code.nummer < par::kAnzahl;
+}
+
+ParameterDateiBefund ParameterDateiPruefen(const std::vector<std::string>& zeilen)
+{
+    if (std::all_of(zeilen.begin(), zeilen.end(), leer))
+        return {kDateiLeer};
+    // Its device lines hold texts of the inverter and the user, which must
+    // never be taken for parameters.
+    if (ersteZeile(zeilen, kTagEreignislog) >= 0)
+        return {kParIstEreignislog};
+
+    const ParameterAbschnitt p = AbschnittSuchen(zeilen);
+    const int32_t anfang = ersteZeile(zeilen, kTagParameter);
+    const auto erste = std::find_if_not(zeilen.begin(), zeilen.end(), leer);
+    // Cut before its parameter section, the note would be read as one.
+    if (anfang < 0 && gleichOhneGross(*erste, kTagGeraet))
+        return {kParOhneAnfang, true};
+    const int32_t ende = ersteZeile(zeilen, kTagParameterEnde);
+    if (anfang >= 0 && ende <= anfang)
+        return {kParOhneEnde, true};
+
+    const auto von = zeilen.begin() + p.ParameterAnfang;
+    const auto bis = zeilen.begin() + std::max(p.ParameterEnde + 1, p.ParameterAnfang);
+    if (std::none_of(von, bis, [](const std::string& z) { return IstParameterzeile(z); }))
+        return {kParKeineZeile};
+    return {};
+}
 
 ParameterAbschnitt AbschnittSuchen(const std::vector<std::string>& zeilen)
 {
@@ -108,7 +164,12 @@ void ParameterDatei::MenuItem_ParSichernExecute()
 
 void ParameterDatei::TextLaden(std::string_view text)
 {
-    t_.Parameter2.SetText(text);
+    ZeilenLaden(zeilenAus(text));
+}
+
+void ParameterDatei::ZeilenLaden(std::vector<std::string> zeilen)
+{
+    t_.Parameter2.SetLines(std::move(zeilen));
     const ParameterAbschnitt a = AbschnittSuchen(t_.Parameter2.Lines());
     t_.Parameter.DateiZeilen = a.DateiZeilen;
     t_.Parameter.ParameterAnfang = a.ParameterAnfang;
@@ -131,8 +192,22 @@ void ParameterDatei::MenuItemParLesenClick()
         t_.Meldung("Fehler", kDateiNichtLesbar);
         return;
     }
-    TextLaden(gelesen.inhalt);
+    std::vector<std::string> zeilen = zeilenAus(gelesen.inhalt);
+    const ParameterDateiBefund befund = ParameterDateiPruefen(zeilen);
+    const auto ablehnen = [&] {
+        t_.Protokoll.Add(befund.fehler);
+        t_.Meldung("Fehler", befund.fehler);
+    };
+    if (!befund.fehler.empty() && !befund.abgeschnitten) {
+        // Not a parameter file: what is shown stays, and so does its section.
+        ablehnen();
+        return;
+    }
+    // A file cut short is shown as it is; the take-over refuses it.
+    ZeilenLaden(std::move(zeilen));
     t_.TabControl1ChangeAuto(kSeiteParameter);
+    if (befund.abgeschnitten)
+        ablehnen();
 }
 
 } // namespace qxr

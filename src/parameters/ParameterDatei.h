@@ -28,6 +28,14 @@ inline constexpr std::string_view kTagParameterEnde = "</Parameter>";
 
 inline constexpr std::string_view kDateiNichtLesbar = "Konnte Datei nicht oeffnen!";
 inline constexpr std::string_view kDateiZuGross = "Datei ist zu gro\xDF f\xFCr eine Parameterdatei!";
+inline constexpr std::string_view kDateiLeer = "Datei ist leer!";
+inline constexpr std::string_view kParKeineZeile =
+    "Datei ist keine Parameterdatei: keine Parameterzeile gefunden!";
+inline constexpr std::string_view kParIstEreignislog = "Datei ist ein Ereignislog, keine Parameterdatei!";
+inline constexpr std::string_view kParOhneAnfang =
+    "Parameterdatei ist unvollstaendig: \"<Parameter>\" fehlt!";
+inline constexpr std::string_view kParOhneEnde = "Parameterdatei ist unvollstaendig: \"</Parameter>\" fehlt!";
+inline constexpr std::string_view kParNichtsUebernommen = "Nichts uebernommen. ";
 
 // A parameter file of 128 lines is some 13 KB; a file beyond this (80
 // times that) is no parameter file and is refused before it could hold up
@@ -44,6 +52,20 @@ struct ParameterAbschnitt {
 // (tags compared ignoring the case of A to Z); without a start tag it starts
 // at line 0, without a fitting end tag it runs to the last line.
 ParameterAbschnitt AbschnittSuchen(const std::vector<std::string>& zeilen);
+
+// Whether the take-over reads a parameter from this line.
+bool IstParameterzeile(std::string_view zeile);
+
+// What a file's lines are worth as a parameter file. A file in the form
+// this program writes (starting with "<Geraet>") must hold its parameter
+// section whole; any file with "<Parameter>" needs its "</Parameter>". Lines
+// without tags are the hand-written form. Either must give the take-over at
+// least one parameter line.
+struct ParameterDateiBefund {
+    std::string_view fehler;    // empty: a whole parameter file
+    bool abgeschnitten = false; // cut short: shown, but nothing is taken over
+};
+ParameterDateiBefund ParameterDateiPruefen(const std::vector<std::string>& zeilen);
 
 // Writing and reading parameter files, and the import of older parameter
 // images into the memo Parameter2.
@@ -68,6 +90,7 @@ public:
     void DateiAufbauen();
     // A file's bytes into Parameter2, with the line markers.
     void TextLaden(std::string_view text);
+    void ZeilenLaden(std::vector<std::string> zeilen);
 
 private:
     Terminal& t_;

@@ -1,5 +1,6 @@
 // Taking parameter lines of the memo Parameter2 over into the grid.
 
+#include "parameters/ParameterDatei.h"
 #include "parameters/ParameterZeile.h"
 #include "parameters/Parametersatz.h"
 #include "terminal/Terminal.h"
@@ -30,6 +31,15 @@ uint16_t wort(int32_t zahl)
 
 void Parametersatz::Button_ParameterUebernehmenAusf(char zeichen)
 {
+    // A file cut short gives none of its lines: the missing ones may be
+    // those that belong with them.
+    if (const ParameterDateiBefund befund = ParameterDateiPruefen(t_.Parameter2.Lines());
+        befund.abgeschnitten) {
+        const std::string text = std::string(kParNichtsUebernommen) + std::string(befund.fehler);
+        t_.Protokoll.Add(text);
+        t_.Meldung("Fehler", text);
+        return;
+    }
     if (!ParameterChanged() && ParameterEnde - ParameterAnfang > 0) {
         ParAutoSichern();
         ParameterChangedOnn();

@@ -193,7 +193,9 @@ TEST_F(Ereignisdateien, EntryLinesAreReadFieldByField)
 
 TEST_F(Ereignisdateien, FrameLinesAndBlankLinesAreSkippedWhateverTheLineEnds)
 {
-    laden(datei("enden.qxe", "<x\n\n   \r\n1: a: 2012.03.09\rText\r\n<y>\r\n \t \n2: b: 19:05"));
+    laden(datei(
+        "enden.qxe",
+        "<Ereignislog>\n<x\n\n   \r\n1: a: 2012.03.09\rText\r\n<y>\r\n \t \n2: b: 19:05\r</Ereignislog>"));
     ASSERT_EQ(a.EreignisAnzahl, 3);
     EXPECT_EQ(g.Cells(1, 1), "a");
     EXPECT_EQ(g.Cells(2, 1), "2012.03.09");
@@ -211,14 +213,14 @@ TEST_F(Ereignisdateien, LoadingReplacesWhatTheGridHeldAndGrowsItAsNeeded)
     std::string text = "<Ereignislog>\r\n";
     for (int r = 1; r <= 80; ++r)
         text += std::to_string(r) + ": E" + std::to_string(r) + ": 2012.03.09 19:05 0x0001\r\n";
-    laden(datei("lang.qxe", text));
+    laden(datei("lang.qxe", text + "</Ereignislog>\r\n"));
     EXPECT_EQ(a.EreignisAnzahl, 80);
     EXPECT_EQ(g.RowCount(), 81);
     EXPECT_EQ(g.Cells(1, 80), "E80");
     for (int r = 1; r <= 80; ++r)
         ASSERT_EQ(g.Cells(4, r), "0x0001") << r;
 
-    laden(datei("kurz.qxe", "1: a: b c d\r\n"));
+    laden(datei("kurz.qxe", "<Ereignislog>\r\n1: a: b c d\r\n</Ereignislog>\r\n"));
     EXPECT_EQ(a.EreignisAnzahl, 1);
     EXPECT_EQ(g.RowCount(), 51);
     EXPECT_EQ(g.Cells(4, 1), "d");
@@ -247,9 +249,11 @@ TEST_F(Ereignisdateien, AFileThatCannotBeReadLeavesTheGridAsItWas)
         EXPECT_EQ(zeilen(), vorher) << f.pfad;
     }
     // Exactly at the limit is read.
-    laden(datei("grenze.qxe", std::string(1024 * 1024, 'x')));
+    const std::string anfang = "<Ereignislog>\r\n", ende = "\r\n</Ereignislog>";
+    const std::string zeile(1024 * 1024 - anfang.size() - ende.size(), 'x');
+    laden(datei("grenze.qxe", anfang + zeile + ende));
     EXPECT_EQ(a.EreignisAnzahl, 1);
-    EXPECT_EQ(g.Cells(1, 1), std::string(1024 * 1024, 'x'));
+    EXPECT_EQ(g.Cells(1, 1), zeile);
 
     // Cancelled: nothing happens but the page switch.
     u.dialoge.bricht();
@@ -262,40 +266,58 @@ TEST_F(Ereignisdateien, AFileThatCannotBeReadLeavesTheGridAsItWas)
     EXPECT_EQ(u.dialoge.anfragen.back().art, "Oeffnen");
 }
 
-TEST_F(Ereignisdateien, TruncatedAndForeignFilesLoadWithoutHarm)
+TEST_F(Ereignisdateien, TruncatedAndForeignFilesAreRefusedAndTheGridStays)
 {
     const std::string golden = test::dateiLesen(kGolden);
     laden(kGolden);
     const auto ganz = zeilen();
     ASSERT_EQ(ganz.size(), 7u);
-    // Cut anywhere, the file gives the rows of its whole lines; only the
-    // row of the cut line may differ.
+    t.MenuItem_EreignislogFensterClrClick();
+    ASSERT_TRUE(a.ZeileAnfuegen());
+    a.EintragSchreiben(kHeiss);
+    const auto vorher = zeilen();
+    // Cut anywhere before its end line, the file is refused; from there on
+    // it gives all its rows.
+    const size_t endeZeile = golden.find("</Ereignislog>") + std::string("</Ereignislog>").size();
     for (size_t n = 0; n <= golden.size(); n += 3) {
+        SCOPED_TRACE(n);
+        u.meldungen.verlauf.clear();
         laden(datei("gekuerzt.qxe", golden.substr(0, n)));
-        const auto teil = zeilen();
-        ASSERT_LE(teil.size(), ganz.size()) << n;
-        for (size_t r = 0; r + 1 < teil.size(); ++r)
-            ASSERT_EQ(teil[r], ganz[r]) << n;
+        if (n >= endeZeile) {
+            ASSERT_EQ(zeilen(), ganz);
+            EXPECT_EQ(u.meldungen.meldungen(), 0);
+            t.MenuItem_EreignislogFensterClrClick();
+            ASSERT_TRUE(a.ZeileAnfuegen());
+            a.EintragSchreiben(kHeiss);
+            continue;
+        }
+        ASSERT_EQ(u.meldungen.meldungen(), 1);
+        const std::string erwartet =
+            n == 0 ? "Fehler: Datei ist leer!"
+            : n < golden.find("<Ereignislog>") + std::string("<Ereignislog>").size()
+                ? "Fehler: Datei ist kein Ereignislog!"
+                : "Fehler: Ereignislog-Datei ist unvollstaendig: \"</Ereignislog>\" fehlt!";
+        EXPECT_EQ(u.meldungen.letzteMeldung(), erwartet);
+        ASSERT_EQ(zeilen(), vorher);
     }
     std::mt19937 zufall(7);
     for (int k = 0; k < 50; ++k) {
         std::string fremd(static_cast<size_t>(zufall() % 4000), '\0');
         for (char& c : fremd)
             c = static_cast<char>(zufall());
+        u.meldungen.verlauf.clear();
         laden(datei("fremd.bin", fremd));
-        // Whatever came in is written out again without trouble.
-        speichern(ordner.pfad / "fremd.qxe");
-        ASSERT_TRUE(fs::exists(ordner.pfad / "fremd.qxe"));
+        EXPECT_EQ(u.meldungen.meldungen(), 1);
+        ASSERT_EQ(zeilen(), vorher);
     }
-    EXPECT_EQ(u.meldungen.meldungen(), 0);
 }
 
 TEST_F(Ereignisdateien, AFileOfMoreRowsThanTheGridCountsIsReadUpToThatCount)
 {
-    std::string text;
+    std::string text = "<Ereignislog>\n";
     for (int r = 0; r < 70000; ++r)
         text += "x\n";
-    laden(datei("viele.qxe", text));
+    laden(datei("viele.qxe", text + "</Ereignislog>\n"));
     EXPECT_EQ(a.EreignisAnzahl, 65535);
     EXPECT_EQ(g.RowCount(), 65536);
     EXPECT_EQ(u.meldungen.letzteMeldung(),

@@ -162,7 +162,8 @@ TEST_F(Fahrtdateien, OnlyLinesThatStartWithANumberAreRecords)
         "0x0010 0x0081 $10 -1200 7\r\n" // hex first field; "$" hex; signed
         "5\t0x00FF\tkaputt\t12\n"       // tabs and LF; an unreadable field is 0
         "  -7 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32\r"
-        "9"; // no line end at the end
+        "9\r\n"
+        "// a last line without a line end that is no record\r\nEnde";
     laden(datei("auto.qxw", text));
     ASSERT_EQ(a.MesswertAnzahl, 4);
     MesswertSatz erste{};
@@ -186,29 +187,50 @@ TEST_F(Fahrtdateien, OnlyLinesThatStartWithANumberAreRecords)
     EXPECT_EQ(a.MesswertPuffer[4], MesswertSatz{});
 }
 
-TEST_F(Fahrtdateien, ATruncatedOrForeignFileLoadsWhatItHolds)
+TEST_F(Fahrtdateien, ATruncatedOrForeignFileIsRefusedAndTheRecordingStays)
 {
     const std::string golden = test::dateiLesen(kGolden);
-    // Cut inside the third record.
-    laden(datei("kurz.qxw", golden.substr(0, golden.size() - 120)));
-    ASSERT_EQ(a.MesswertAnzahl, 3);
-    EXPECT_EQ(a.MesswertPuffer[2], kGoldeneSaetze[1]);
-    EXPECT_EQ(a.MesswertPuffer[3][0], 0x0207);
-    EXPECT_EQ(a.MesswertPuffer[3][29], 0) << "the words cut off";
-
-    // Bytes of every value, a parameter file, nothing at all.
     std::string binaer;
     std::mt19937 z(3);
     for (int i = 0; i < 20000; ++i)
         binaer += static_cast<char>(z());
-    for (const std::string& inhalt :
-         {binaer, std::string("<Geraet>\r\nP0 12\r\n</Geraet>\r\n"), std::string()}) {
-        laden(datei("fremd.qxw", inhalt));
-        EXPECT_LE(a.MesswertAnzahl, Fahrtaufzeichnung::kMesswertMax);
-        EXPECT_GE(g.RowCount(), a.MesswertAnzahl + 1);
+    const std::string kopf = "// Fahrtaufzeichnung 17.05.2013, 08:15:42\r\n// Geraete-Nummer: 4711\r\n";
+    struct Fall {
+        const char* was;
+        std::string text;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"cut inside the third record", golden.substr(0, golden.size() - 120),
+         "Fehler: Fahrtaufzeichnung ist unvollstaendig: die letzte Zeile ist abgeschnitten!"},
+        {"cut before the last word", golden.substr(0, golden.size() - 3),
+         "Fehler: Fahrtaufzeichnung ist unvollstaendig: die letzte Zeile ist abgeschnitten!"},
+        {"cut inside the first line", golden.substr(0, 10), "Fehler: Datei ist keine Fahrtaufzeichnung!"},
+        {"the comment lines only", kopf, "Fehler: Fahrtaufzeichnung enthaelt keine Messwerte!"},
+        {"records without the comment line", golden.substr(golden.find("       1  0x")),
+         "Fehler: Datei ist keine Fahrtaufzeichnung!"},
+        {"bytes of every value", binaer, "Fehler: Datei ist keine Fahrtaufzeichnung!"},
+        {"zero bytes", std::string(4096, '\0'), "Fehler: Datei ist keine Fahrtaufzeichnung!"},
+        {"a parameter file", "<Geraet>\r\nP0 12\r\n</Geraet>\r\n",
+         "Fehler: Datei ist keine Fahrtaufzeichnung!"},
+        {"nothing at all", "", "Fehler: Datei ist leer!"},
+        {"blank lines", "\r\n  \r\n\t\n", "Fehler: Datei ist leer!"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        halten(kGoldeneSaetze);
+        u.meldungen.verlauf.clear();
+        laden(datei("fremd.qxw", f.text));
+        EXPECT_EQ(u.meldungen.letzteMeldung(), f.meldung);
+        EXPECT_EQ(u.meldungen.meldungen(), 1);
+        ASSERT_FALSE(u.protokoll().empty());
+        EXPECT_EQ(u.protokoll().back(), std::string(f.meldung).substr(8));
+        EXPECT_EQ(gehalten(), kGoldeneSaetze) << "the trip held stays";
+        EXPECT_TRUE(dia.aufrufe.empty());
     }
-    EXPECT_EQ(a.MesswertAnzahl, 0);
-    EXPECT_EQ(u.meldungen.meldungen(), 0);
+    // Cut where a line ends, the file is the shorter trip it then holds.
+    laden(datei("kurz.qxw", golden.substr(0, golden.rfind("       3  0x"))));
+    EXPECT_EQ(gehalten(), std::vector<MesswertSatz>(kGoldeneSaetze.begin(), kGoldeneSaetze.begin() + 2));
 }
 
 TEST_F(Fahrtdateien, AFileThatCannotBeReadLeavesTheRecordingHeld)

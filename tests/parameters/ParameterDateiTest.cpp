@@ -336,6 +336,7 @@ TEST_F(ParameterDateiTest, AFileFarTooLargeIsRefusedAndNothingChanges)
     std::string gross(kParDateiMaxBytes + 1, ' ');
     for (size_t i = 80; i < gross.size(); i += 82)
         gross[i] = '\n';
+    gross.replace(0, 13, "   a: P_0 = 2");
     schreiben(ordner / "gross.qxp", gross);
     t().Parameter2.SetLines({"<Parameter>", "   a: P_0 = 1", "</Parameter>"});
     p().DateiZeilen = 3;
@@ -355,24 +356,48 @@ TEST_F(ParameterDateiTest, AFileFarTooLargeIsRefusedAndNothingChanges)
     EXPECT_EQ(p().DateiZeilen, static_cast<int32_t>(std::count(gross.begin(), gross.end(), '\n') + 1));
 }
 
-TEST_F(ParameterDateiTest, JunkAndTruncatedFilesLoadAndTakeOverWhatTheyCan)
+TEST_F(ParameterDateiTest, JunkAndTruncatedFilesAreNeverTakenOver)
 {
-    // A saved set cut off anywhere: the complete lines are taken over.
+    // A saved set cut off anywhere before its end tag is shown, but none of
+    // its lines is taken over: the grid keeps what it held.
     for (int n = 0; n < 128; ++n)
         gelesen(n, "Name            ", static_cast<uint16_t>(n * 3), "      ", 0x8100);
     speichernAls(ordner / "ganz.qxp");
     const std::string ganz = lesen(ordner / "ganz.qxp");
+    for (int n = 0; n < 128; ++n)
+        gelesen(n, "Name            ", static_cast<uint16_t>(n * 5), "      ", 0x8100);
+    const auto vorher = gitter();
+    const size_t endeTag = ganz.find("</Parameter>") + std::string("</Parameter>").size();
+    const size_t geraetTag = std::string("<Geraet>\r\n").size();
     std::mt19937 zufall(20130517);
     for (int runde = 0; runde < 40; ++runde) {
-        const size_t schnitt = zufall() % ganz.size();
+        const size_t schnitt = geraetTag + zufall() % (endeTag - geraetTag);
+        SCOPED_TRACE(schnitt);
         schreiben(ordner / "teil.qxp", ganz.substr(0, schnitt));
+        u.meldungen.verlauf.clear();
         lesenAus(ordner / "teil.qxp");
         t().MenuItem_DatenUebernehmenClick();
+        t().MenuItem_DatenSelUbnClick();
+        ASSERT_EQ(u.meldungen.meldungen(), 3);
+        for (const auto& m : u.meldungen.verlauf)
+            EXPECT_EQ(m.titel, "Fehler");
+        ASSERT_EQ(gitter(), vorher);
     }
+    // Whole up to its end tag, it is taken over.
+    schreiben(ordner / "teil.qxp", ganz.substr(0, endeTag));
+    lesenAus(ordner / "teil.qxp");
+    t().MenuItem_DatenUebernehmenClick();
     for (int n = 0; n < 128; ++n)
         ASSERT_EQ(zelle(par::kWert, n + 1), std::to_string(n * 3)) << n;
 
-    // Bytes of any kind, lines of any length.
+    // Bytes of any kind, lines of any length: refused, the lines shown
+    // before stay, nothing is taken over.
+    for (int n = 0; n < 128; ++n)
+        gelesen(n, "Name            ", static_cast<uint16_t>(n * 5), "      ", 0x8100);
+    t().Parameter2.SetLines({"   a: P_7 = 9"});
+    p().DateiZeilen = 1;
+    p().ParameterAnfang = 0;
+    p().ParameterEnde = 0;
     for (int runde = 0; runde < 40; ++runde) {
         std::string junk(zufall() % 20000, '\0');
         for (char& c : junk)
@@ -380,12 +405,25 @@ TEST_F(ParameterDateiTest, JunkAndTruncatedFilesLoadAndTakeOverWhatTheyCan)
         if (runde % 4 == 0)
             junk = "<Parameter>\r\n" + std::string(100000, 'P') + "=" + junk;
         schreiben(ordner / "junk.qxp", junk);
+        u.meldungen.verlauf.clear();
+        const Zeilen gezeigt = t().Parameter2.Lines();
+        const int32_t ende = p().ParameterEnde;
         lesenAus(ordner / "junk.qxp");
-        t().MenuItem_DatenUebernehmenClick();
-        t().MenuItem_DatenSelUbnClick();
+        ASSERT_EQ(u.meldungen.meldungen(), 1);
+        EXPECT_EQ(u.meldungen.verlauf[0].titel, "Fehler");
+        if (runde % 4 != 0) {
+            EXPECT_TRUE(t().Parameter2.Lines() == gezeigt) << "what was shown stays";
+            EXPECT_EQ(p().ParameterEnde, ende);
+            continue;
+        }
+        // A start tag without its end: shown, never taken over.
         p().Parameter2DblClick(p().ParameterAnfang);
+        t().MenuItem_DatenSelUbnClick();
+        t().MenuItem_DatenUebernehmenClick();
+        EXPECT_EQ(u.meldungen.meldungen(), 3);
+        for (int n = 0; n < 128; ++n)
+            ASSERT_EQ(zelle(par::kWert, n + 1), std::to_string(n * 5)) << n;
     }
-    EXPECT_EQ(u.meldungen.meldungen(), 0);
 }
 
 // Save a set as the inverter delivers it, read the file back and take all
