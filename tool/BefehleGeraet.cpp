@@ -107,6 +107,9 @@ int BefehlParamsWrite(Aufruf& a)
         if (!ParameterdateiLaden(pruefung, datei))
             return Fehlschlag(a, pruefung.fehler());
     }
+    std::optional<Rohwertsatz> roh;
+    if (std::string grund; !RohwerteBeiDatei(datei, roh, grund))
+        return Fehlschlag(a, grund + "; nichts gesendet");
     Sitzung s(port, a.ausgabe, a.einstellungen);
     if (!s.verbinden())
         return Fehlschlag(a, s.fehler());
@@ -114,9 +117,6 @@ int BefehlParamsWrite(Aufruf& a)
     // The file into this session's memo, from which its lines are taken.
     if (!ParameterdateiLaden(s, datei))
         return Fehlschlag(a, s.fehler());
-    std::optional<Rohwertsatz> roh;
-    if (std::string grund; !RohwerteBeiDatei(datei, roh, grund))
-        return Fehlschlag(a, grund + "; nichts gesendet");
     const std::string dateiTyp = GeraetetypAusZeilen(t.Parameter2.Lines(), true);
     const std::string geraetTyp = GeraetetypAusZeilen(t.System.Lines(), false);
     if (!trotzdem && !dateiTyp.empty() && !geraetTyp.empty() && dateiTyp != geraetTyp)
