@@ -70,14 +70,26 @@ bool ParametersatzSenden(Sitzung& s, bool markierte)
     s.meldungen().einheit = "Parameter";
     s.meldungen().aufrufeZaehlen = true;
     s.markieren();
+    const std::size_t protokoll = t.Protokoll.Lines().size();
     if (markierte)
         t.MenuItem_TxDtMarkClick();
     else
         t.MenuItem_TxDsAlClick();
     s.laufenBis([&] { return s.letzteSeitMarke().has_value() || !t.IdleTimer_ParametersatzTx.enabled(); },
                 Sitzung::kHoechstensMs);
-    if (s.fehlerUebernehmen())
+    if (s.fehlerUebernehmen()) {
+        // The message window holds a few of the rows outside the
+        // inverter's range; the protocol holds them all.
+        constexpr std::string_view kAusserhalb = "Ausserhalb des Bereichs: ";
+        std::string zeilen;
+        const auto& p = t.Protokoll.Lines();
+        for (std::size_t i = protokoll; i < p.size(); ++i)
+            if (p[i].rfind(kAusserhalb, 0) == 0)
+                zeilen += "\n  " + aufKonsole(p[i].substr(kAusserhalb.size()));
+        if (!zeilen.empty())
+            s.setzeFehler("Werte ausserhalb des Bereichs des Umrichters, nichts gesendet:" + zeilen);
         return false;
+    }
     const auto m = s.letzteSeitMarke();
     // Nothing to send is no failure: the file held no (marked) line.
     if (m && (m->text == "Alle Parameter uebertragen" || m->text == "Alle markierten Parameter uebertragen" ||

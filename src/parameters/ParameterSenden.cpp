@@ -3,6 +3,7 @@
 #include "terminal/Terminal.h"
 
 #include <string>
+#include <vector>
 
 namespace qxr {
 
@@ -23,6 +24,9 @@ uint16_t wortAn(const uint8_t* puffer, size_t pos)
 }
 
 constexpr std::string_view kAusserhalb = "Werte ausserhalb des Bereichs des Umrichters, nichts gesendet";
+// A protocol line for each row outside, before the summary.
+constexpr std::string_view kAusserhalbZeile = "Ausserhalb des Bereichs: ";
+constexpr size_t kNummernInDerMeldung = 6;
 constexpr std::string_view kBereichUnbekannt = "Bereiche des Umrichters nicht gelesen, nichts gesendet";
 
 std::string ohneBlanks(std::string_view text)
@@ -43,6 +47,25 @@ std::string bereichsZeile(const Parametersatz& p, int n, uint16_t wert, const Ge
     };
     return "P" + std::to_string(n) + " " + ohneBlanks(p.StringGrid_Par.Cells(par::kName, n + 1)) + ": " +
            text(wert) + " (" + text(b.minimal) + " bis " + text(b.maximal) + ")";
+}
+
+struct Ausserhalb {
+    int nummer;
+    std::string zeile; // as bereichsZeile gives it
+};
+
+// The message window holds some four short lines: one row with its value
+// and range, or the first numbers of many.
+std::string meldungAusserhalb(const std::vector<Ausserhalb>& a)
+{
+    if (a.size() == 1)
+        return "Nichts gesendet: " + a.front().zeile;
+    std::string text = "Nichts gesendet, ausserhalb des Bereichs des Umrichters: ";
+    for (size_t i = 0; i < a.size() && i < kNummernInDerMeldung; ++i)
+        text += (i ? ", P" : "P") + std::to_string(a[i].nummer);
+    if (a.size() > kNummernInDerMeldung)
+        text += " und " + std::to_string(a.size() - kNummernInDerMeldung) + " weitere";
+    return text + " (Protokoll)";
 }
 
 } // namespace
@@ -217,8 +240,7 @@ bool ParameterSenden::bereicheGeprueft(bool& unbekannt)
 {
     unbekannt = false;
     const Parametersatz& p = t_.Parameter;
-    std::string ausserhalb;
-    int anzahl = 0;
+    std::vector<Ausserhalb> ausserhalb;
     for (int i = 0; i < parSchreiben::SatzZeilen; ++i) {
         uint16_t w = 0;
         if (!zuSenden(i + 1, w))
@@ -228,16 +250,17 @@ bool ParameterSenden::bereicheGeprueft(bool& unbekannt)
             unbekannt = true;
             return false;
         }
-        if (WertImBereich(w, b->attribut, b->minimal, b->maximal))
-            continue;
-        ++anzahl;
-        ausserhalb += "\n" + bereichsZeile(p, i, w, *b);
+        if (!WertImBereich(w, b->attribut, b->minimal, b->maximal))
+            ausserhalb.push_back({i, bereichsZeile(p, i, w, *b)});
     }
-    if (anzahl == 0)
+    if (ausserhalb.empty())
         return true;
-    const std::string text = std::string(kAusserhalb) + ":" + ausserhalb;
-    t_.Protokoll.Add(std::string(kAusserhalb) + " (" + std::to_string(anzahl) + ")");
-    t_.Meldung("Fehler", text);
+    // Every row goes into the protocol; the message window holds a few
+    // short lines.
+    for (const Ausserhalb& a : ausserhalb)
+        t_.Protokoll.Add(std::string(kAusserhalbZeile) + a.zeile);
+    t_.Protokoll.Add(std::string(kAusserhalb) + " (" + std::to_string(ausserhalb.size()) + ")");
+    t_.Meldung("Fehler", meldungAusserhalb(ausserhalb));
     return false;
 }
 
@@ -314,7 +337,7 @@ void ParameterSenden::ParameterUebetragen(int n, uint16_t attribut, uint16_t wer
         return;
     }
     if (!WertImBereich(wert, b->attribut, b->minimal, b->maximal)) {
-        t_.Protokoll.Add(std::string(kAusserhalb) + ":" + bereichsZeile(p, n, wert, *b));
+        t_.Protokoll.Add(std::string(kAusserhalbZeile) + bereichsZeile(p, n, wert, *b));
         t_.Meldung("Fehler", "Bereichsfehler!");
         return;
     }

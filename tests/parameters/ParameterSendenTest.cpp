@@ -354,8 +354,9 @@ TEST_F(Senden, ValuesOutsideTheInvertersRangeStopTheWholeWrite)
     u.t().MenuItem_TxDtMarkClick();
     EXPECT_TRUE(u.port.abholen().empty());
     EXPECT_EQ(u.meldungen.letzteMeldung(),
-              "Fehler: Werte ausserhalb des Bereichs des Umrichters, nichts gesendet:\n"
-              "P1 Parameter: 14025 (1 bis 12)\nP70 Parameter: -101 (-100 bis 100)");
+              "Fehler: Nichts gesendet, ausserhalb des Bereichs des Umrichters: P1, P70 (Protokoll)");
+    EXPECT_EQ(u.zeilenAnzahl("Ausserhalb des Bereichs: P1 Parameter: 14025 (1 bis 12)"), 1);
+    EXPECT_EQ(u.zeilenAnzahl("Ausserhalb des Bereichs: P70 Parameter: -101 (-100 bis 100)"), 1);
     for (int r : {2, 5, 71})
         EXPECT_EQ(marke(r), "1");
 
@@ -441,6 +442,43 @@ TEST_F(Senden, TheTimeOutReadsWhatWaitsInTheDriverFirst)
         EXPECT_EQ(v.zeilenAnzahl("Parameter abgespeichert"), 1);
         EXPECT_EQ(v.zeilenAnzahl("Keine Antwort vom Geraet"), 0);
         EXPECT_TRUE(v.port.abholen().empty()) << "repeated although the answer had come";
+    }
+}
+
+// The message window holds a few short lines: one row with its value and
+// range, or the first numbers of many; the protocol names every row.
+TEST_F(Senden, TheMessageNamesTheRowsOutsideAsTheWindowHoldsThem)
+{
+    struct Fall {
+        int zeilen;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {1, "Fehler: Nichts gesendet: P1 Parameter: 10 (0 bis 5)"},
+        {8, "Fehler: Nichts gesendet, ausserhalb des Bereichs des Umrichters: P1, P2, P3, P4, P5, P6 und 2 "
+            "weitere (Protokoll)"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zeilen);
+        test::TerminalUmgebung v;
+        v.mitOffenemPort();
+        test::bereicheOffen(v.t());
+        StringGrid& gv = v.t().Parameter.StringGrid_Par;
+        for (int n = 0; n < par::kAnzahl; ++n)
+            parameterZeile(gv, n, static_cast<uint16_t>(10 * n), 0x8100);
+        for (int n = 1; n <= f.zeilen; ++n) {
+            v.t().Parameter.BereichMerken(v.t().Port.Verbindung, n, {0x8100, 0, 5});
+            gv.SetCells(par::kMarke, n + 1, "1");
+        }
+        v.t().MenuItem_TxDtMarkClick();
+        EXPECT_TRUE(v.port.abholen().empty());
+        EXPECT_EQ(v.meldungen.letzteMeldung(), f.meldung);
+        EXPECT_EQ(v.zeilenAnzahl("Ausserhalb des Bereichs: P" + std::to_string(f.zeilen) +
+                                 " Parameter: " + std::to_string(10 * f.zeilen) + " (0 bis 5)"),
+                  1);
+        EXPECT_EQ(v.zeilenAnzahl("Werte ausserhalb des Bereichs des Umrichters, nichts gesendet (" +
+                                 std::to_string(f.zeilen) + ")"),
+                  1);
     }
 }
 
