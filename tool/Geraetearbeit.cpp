@@ -1,5 +1,6 @@
 #include "Geraetearbeit.h"
 
+#include "conversion/Zeichensatz.h"
 #include "parameters/ParameterDatei.h"
 #include "parameters/ParameterSenden.h"
 #include "parameters/Parametersatz.h"
@@ -192,13 +193,6 @@ std::filesystem::path rohwertePfad(std::filesystem::path parameterdatei)
     return parameterdatei.replace_extension(std::string(kRohwerteEndung));
 }
 
-std::string ohneBlanks(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 bool RohwerteSchreiben(Sitzung& s, const std::filesystem::path& parameterdatei)
@@ -270,7 +264,8 @@ std::vector<std::string> NichtGetrageneWorte(const Parametersatz& p, const Worte
         if (!datei.ok || !vorher.ok || datei.wert == vorher.wert ||
             Wert2Text(datei.wert, a) != Wert2Text(vorher.wert, a))
             continue;
-        zeilen.push_back("P" + std::to_string(n) + " " + ohneBlanks(g.Cells(par::kName, zeile)) +
+        zeilen.push_back("P" + std::to_string(n) + " " +
+                         std::string(OhneBlanksAmEnde(g.Cells(par::kName, zeile))) +
                          ": die Datei traegt nur " + Wert2Text(datei.wert, a) + " (Wort " +
                          std::to_string(datei.wert) + "), der Umrichter hielt das Wort " +
                          std::to_string(vorher.wert) + "; gesendet wird " + std::to_string(datei.wert) +

@@ -14,19 +14,12 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kZeilenende = "\r\n";
 constexpr char kTrenner = ',';
 
-std::string_view ohneBlanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string kopf()
 {
     std::string zeile = "Nr";
     for (int i = 0; i < kMesswertWorte; ++i) {
         std::string titel(MesswertTitel[static_cast<size_t>(i)]);
-        const std::string_view einheit = ohneBlanks(MesswertEinheit[static_cast<size_t>(i)]);
+        const std::string_view einheit = OhneBlanksAmEnde(MesswertEinheit[static_cast<size_t>(i)]);
         if (!einheit.empty())
             titel += " [" + std::string(einheit) + "]";
         zeile += kTrenner;

@@ -42,19 +42,6 @@ bool leer(const std::string& zeile)
     return zeile.find_first_not_of(" \t") == std::string::npos;
 }
 
-std::vector<std::string> zeilenAus(std::string_view text)
-{
-    std::vector<std::string> zeilen;
-    const Zeilenteiler::Zeile neu = [&](std::string_view z) {
-        zeilen.emplace_back(z);
-        return true;
-    };
-    Zeilenteiler teiler;
-    teiler.teil(text, neu);
-    teiler.ende(neu);
-    return zeilen;
-}
-
 } // namespace
 
 bool IstParameterzeile(std::string_view zeile)
@@ -164,7 +151,7 @@ void ParameterDatei::MenuItem_ParSichernExecute()
 
 void ParameterDatei::TextLaden(std::string_view text)
 {
-    ZeilenLaden(zeilenAus(text));
+    ZeilenLaden(TextZeilen(text));
 }
 
 void ParameterDatei::ZeilenLaden(std::vector<std::string> zeilen)
@@ -192,7 +179,7 @@ void ParameterDatei::MenuItemParLesenClick()
         t_.Meldung("Fehler", kDateiNichtLesbar);
         return;
     }
-    std::vector<std::string> zeilen = zeilenAus(gelesen.inhalt);
+    std::vector<std::string> zeilen = TextZeilen(gelesen.inhalt);
     const ParameterDateiBefund befund = ParameterDateiPruefen(zeilen);
     const auto ablehnen = [&] {
         t_.Protokoll.Add(befund.fehler);

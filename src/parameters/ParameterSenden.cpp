@@ -1,5 +1,6 @@
 #include "parameters/ParameterSenden.h"
 
+#include "conversion/Zeichensatz.h"
 #include "terminal/Terminal.h"
 
 #include <string>
@@ -29,15 +30,6 @@ constexpr std::string_view kAusserhalbZeile = "Ausserhalb des Bereichs: ";
 constexpr size_t kNummernInDerMeldung = 6;
 constexpr std::string_view kBereichUnbekannt = "Bereiche des Umrichters nicht gelesen, nichts gesendet";
 
-std::string ohneBlanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return std::string(text);
-}
-
 // "P1 Polpaarzahl: 14025 (1 bis 12)", in the inverter's own display form.
 std::string bereichsZeile(const Parametersatz& p, int n, uint16_t wert, const Geraetebereich& b)
 {
@@ -45,8 +37,9 @@ std::string bereichsZeile(const Parametersatz& p, int n, uint16_t wert, const Ge
         std::string t = Wert2Text(w, b.attribut);
         return t.empty() ? Roh2Text(w, b.attribut, 0) : t;
     };
-    return "P" + std::to_string(n) + " " + ohneBlanks(p.StringGrid_Par.Cells(par::kName, n + 1)) + ": " +
-           text(wert) + " (" + text(b.minimal) + " bis " + text(b.maximal) + ")";
+    return "P" + std::to_string(n) + " " +
+           std::string(OhneBlanksAmEnde(p.StringGrid_Par.Cells(par::kName, n + 1))) + ": " + text(wert) +
+           " (" + text(b.minimal) + " bis " + text(b.maximal) + ")";
 }
 
 struct Ausserhalb {

@@ -1,6 +1,7 @@
 // Comparing the parameter lines of Parameter2 with the grid, and the device
 // a file's lines came from.
 
+#include "conversion/Zeichensatz.h"
 #include "device/Textanzeige.h"
 #include "parameters/ParameterZeile.h"
 #include "parameters/Parametersatz.h"
@@ -19,13 +20,6 @@ constexpr int kSeiteParameter = 1;
 constexpr int kBitsImWort = 16;
 constexpr size_t kMarkenStelle = 1;
 constexpr char kMemoMarke = '*';
-
-std::string ohneBlanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
-}
 
 bool gleichOhneGross(std::string_view a, std::string_view b)
 {
@@ -107,8 +101,8 @@ std::vector<Parameterunterschied> Parametersatz::UnterschiedeMarkieren()
             t_.Parameter2.Put(i, *neu);
         u.nummer = code.nummer;
         u.zeile = i;
-        u.name = ohneBlanks(StringGrid_Par.Cells(par::kName, r));
-        u.einheit = ohneBlanks(StringGrid_Par.Cells(par::kEinheit, r));
+        u.name = OhneBlanksAmEnde(StringGrid_Par.Cells(par::kName, r));
+        u.einheit = OhneBlanksAmEnde(StringGrid_Par.Cells(par::kEinheit, r));
         liste.push_back(std::move(u));
     }
     return liste;
@@ -134,7 +128,7 @@ std::string GeraeteTypAnzeige(const Geraetetexte& geraet)
 {
     const std::string& typ = geraet.GeraeteTyp();
     const size_t n = std::min(typ.size(), kGeraeteTypZeichen);
-    return ohneBlanks(Anzeigetext(reinterpret_cast<const uint8_t*>(typ.data()), n));
+    return std::string(OhneBlanksAmEnde(Anzeigetext(reinterpret_cast<const uint8_t*>(typ.data()), n)));
 }
 
 std::string GeraeteTypAusDatei(const Memo& memo)
@@ -147,7 +141,7 @@ std::string GeraeteTypAusDatei(const Memo& memo)
         } else if (gleichOhneGross(zeile, "</Geraet>")) {
             return {};
         } else if (imAbschnitt && zeile.starts_with(kPraefix)) {
-            return ohneBlanks(std::string_view(zeile).substr(kPraefix.size()));
+            return std::string(OhneBlanksAmEnde(std::string_view(zeile).substr(kPraefix.size())));
         }
     }
     return {};

@@ -111,7 +111,7 @@ bool Zeilenteiler::ende(const Zeile& zeile)
     return zeile(letzte);
 }
 
-void Memo::SetText(std::string_view text)
+std::vector<std::string> TextZeilen(std::string_view text)
 {
     std::vector<std::string> zeilen;
     const Zeilenteiler::Zeile neu = [&](std::string_view z) {
@@ -121,7 +121,12 @@ void Memo::SetText(std::string_view text)
     Zeilenteiler teiler;
     teiler.teil(text, neu);
     teiler.ende(neu);
-    SetLines(std::move(zeilen));
+    return zeilen;
+}
+
+void Memo::SetText(std::string_view text)
+{
+    SetLines(TextZeilen(text));
 }
 
 void Memo::EndUpdate()

@@ -27,6 +27,9 @@ private:
     bool nachCr_ = false; // the last portion ended with CR: an LF now ends nothing
 };
 
+// A whole text's lines, cut as Zeilenteiler cuts them.
+std::vector<std::string> TextZeilen(std::string_view text);
+
 // The lines of a memo, held by the core; the Qt view shows exactly these.
 // Lines are bytes, one per character (Windows-1252), without line ends.
 class Memo {
