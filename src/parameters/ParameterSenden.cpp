@@ -37,9 +37,14 @@ std::string bereichsZeile(const Parametersatz& p, int n, uint16_t wert, const Ge
         std::string t = Wert2Text(w, b.attribut);
         return t.empty() ? Roh2Text(w, b.attribut, 0) : t;
     };
-    return "P" + std::to_string(n) + " " +
-           std::string(OhneBlanksAmEnde(p.StringGrid_Par.Cells(par::kName, n + 1))) + ": " + text(wert) +
-           " (" + text(b.minimal) + " bis " + text(b.maximal) + ")";
+    // Appended piece by piece: GCC 12 at -O3 takes "P" + to_string(n) for
+    // an overlapping copy (-Wrestrict).
+    std::string zeile = "P";
+    zeile += std::to_string(n);
+    zeile += ' ';
+    zeile += OhneBlanksAmEnde(p.StringGrid_Par.Cells(par::kName, n + 1));
+    zeile += ": " + text(wert) + " (" + text(b.minimal) + " bis " + text(b.maximal) + ")";
+    return zeile;
 }
 
 struct Ausserhalb {

@@ -58,7 +58,9 @@ std::string RohwerteText(const Parametersatz& p)
     for (int n = 0; n < static_cast<int>(Rohwertsatz{}.size()); ++n) {
         const int r = n + 1;
         const auto w = p.SendeWert(r);
-        text += "P" + std::to_string(n) + "=";
+        text += 'P';
+        text += std::to_string(n);
+        text += '=';
         text += w.ok ? hex4(w.wert) + " Atr=" + hex4(p.Attribut(r)) : std::string("-");
         text += kZeilenende;
     }
@@ -82,7 +84,9 @@ bool RohwerteLesen(std::string_view text, Rohwertsatz& satz, std::string& grund)
     Rohwertsatz gelesen;
     for (size_t n = 0; n < anzahl; ++n) {
         const std::string_view zeile = z[n + 1];
-        const std::string kopf = "P" + std::to_string(n) + "=";
+        std::string kopf = "P";
+        kopf += std::to_string(n);
+        kopf += '=';
         const auto falsch = [&] {
             grund = "Rohwerte-Datei: Zeile " + std::to_string(n + 2) + " ist keine Zeile fuer Parameter " +
                     std::to_string(n);
