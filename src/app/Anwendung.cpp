@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QTranslator>
 
 namespace qxr::ui {
@@ -37,7 +38,7 @@ void qtTexteDeutsch()
 
 } // namespace
 
-Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
+Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einstellungsdatei)
     : plattform_(plattform ? std::move(plattform) : systemPlattform())
 {
     qtTexteDeutsch();
@@ -85,10 +86,20 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     komponentennamenVeroeffentlichen(form2_.get());
     for (auto& d : nebenfenster_)
         komponentennamenVeroeffentlichen(d.get());
+
+    if (!einstellungsdatei.isEmpty()) {
+        einstellungen_ = std::make_unique<Einstellungen>(einstellungsdatei);
+        dialoge_->gedaechtnisSetzen(einstellungen_.get());
+        QDialog* form8 = nebenfenster("TForm8");
+        einstellungen_->binden(*form1_, *kern_,
+                               form8 ? form8->findChild<QLineEdit*>(QStringLiteral("Directory_Messwert"))
+                                     : nullptr);
+    }
 }
 
 Anwendung::~Anwendung()
 {
+    einstellungen_.reset();
     // Views let go of the core's stores before the core goes.
     nebenfenster_.clear();
     form2_.reset();
@@ -96,6 +107,12 @@ Anwendung::~Anwendung()
     // Files still on their way are written; their results reach no core.
     schreiber_.reset();
     kern_.reset();
+}
+
+void Anwendung::gemerktenPortWaehlen()
+{
+    if (einstellungen_)
+        einstellungen_->portWaehlen();
 }
 
 QDialog* Anwendung::nebenfenster(const char* name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Einstellungen.h"
 #include "app/Hintergrundschreiber.h"
 #include "app/QtDialoge.h"
 #include "app/QtScheduler.h"
@@ -21,8 +22,10 @@ namespace qxr::ui {
 // GUI tests, so both see the same program.
 class Anwendung {
 public:
-    // The real system's ports, unless a platform is given (tests).
-    explicit Anwendung(std::unique_ptr<Plattform> plattform = nullptr);
+    // The real system's ports, unless a platform is given (tests). With a
+    // settings file the window comes back as it was left (Einstellungen);
+    // without one it starts as specified and remembers nothing.
+    explicit Anwendung(std::unique_ptr<Plattform> plattform = nullptr, const QString& einstellungsdatei = {});
     ~Anwendung();
 
     TForm1& form1() { return *form1_; }
@@ -32,6 +35,11 @@ public:
     Umgebung& umgebung() { return *umgebung_; }
     // The hidden secondary windows, by component name (TForm3 ... TForm8).
     QDialog* nebenfenster(const char* name) const;
+
+    // Null without a settings file.
+    Einstellungen* einstellungen() const { return einstellungen_.get(); }
+    // Once the window is shown: the remembered port, when it is listed.
+    void gemerktenPortWaehlen();
 
 private:
     QtScheduler scheduler_;
@@ -47,6 +55,7 @@ private:
     std::unique_ptr<Hintergrundschreiber> schreiber_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
+    std::unique_ptr<Einstellungen> einstellungen_;
 };
 
 } // namespace qxr::ui

@@ -11,7 +11,8 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("qxr-terminal"));
     qxr::ui::schriftErsatzEinrichten();
 
-    qxr::ui::Anwendung anwendung;
+    qxr::ui::Anwendung anwendung(nullptr, qxr::ui::Einstellungen::standardDatei());
     anwendung.form1().show();
+    anwendung.gemerktenPortWaehlen();
     return QApplication::exec();
 }
