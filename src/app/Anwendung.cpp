@@ -1,6 +1,8 @@
 #include "app/Anwendung.h"
 
+#include "app/Kommandozeile.h"
 #include "app/Komponentennamen.h"
+#include "conversion/Zeichensatz.h"
 #include "device/ui/TForm4.h"
 #include "diagram/ui/FormBildgroesse.h"
 #include "diagram/ui/Plotpanel.h"
@@ -11,7 +13,10 @@
 #include "parameters/ui/FormUnterschiede.h"
 #include "platform/Systemplattform.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QTranslator>
@@ -35,6 +40,33 @@ void qtTexteDeutsch()
     }
     QApplication::installTranslator(uebersetzung);
 }
+
+// The open dialog answered once with the file of the command line; every
+// other request goes to the real dialogs.
+class VorgegebeneDatei : public Dateidialoge {
+public:
+    VorgegebeneDatei(std::filesystem::path pfad, Dateidialoge* sonst) : pfad_(std::move(pfad)), sonst_(sonst)
+    {
+    }
+    std::optional<std::filesystem::path> DateiOeffnen(std::string_view titel, std::string_view filter,
+                                                      std::string_view vorschlag,
+                                                      std::string_view endung) override
+    {
+        if (pfad_)
+            return std::exchange(pfad_, std::nullopt);
+        return sonst_ ? sonst_->DateiOeffnen(titel, filter, vorschlag, endung) : std::nullopt;
+    }
+    std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
+                                                        std::string_view vorschlag,
+                                                        std::string_view endung) override
+    {
+        return sonst_ ? sonst_->DateiSpeichern(titel, filter, vorschlag, endung) : std::nullopt;
+    }
+
+private:
+    std::optional<std::filesystem::path> pfad_;
+    Dateidialoge* sonst_;
+};
 
 } // namespace
 
@@ -113,6 +145,32 @@ void Anwendung::gemerktenPortWaehlen()
 {
     if (einstellungen_)
         einstellungen_->portWaehlen();
+}
+
+bool Anwendung::dateiOeffnen(const QString& datei)
+{
+    const QString eintrag = ladeeintragFuer(datei);
+    auto* aktion = eintrag.isEmpty() ? nullptr : form1_->findChild<QAction*>(eintrag);
+    if (!aktion) {
+        const std::string text = utf8NachCp1252(
+            QStringLiteral("Unbekannte Dateiart: %1 (das Terminal oeffnet .qxp, .qxm, .qxw und .qxe)")
+                .arg(QFileInfo(datei).fileName())
+                .toStdString());
+        kern_->Protokoll.Add(text);
+        form2_->Meldung("Fehler", text);
+        return false;
+    }
+    const QString absolut = QFileInfo(datei).absoluteFilePath();
+#ifdef Q_OS_WIN
+    std::filesystem::path pfad(absolut.toStdWString());
+#else
+    std::filesystem::path pfad(QFile::encodeName(absolut).toStdString());
+#endif
+    VorgegebeneDatei vorgegeben(std::move(pfad), umgebung_->dateidialoge);
+    Dateidialoge* vorher = std::exchange(umgebung_->dateidialoge, &vorgegeben);
+    aktion->trigger();
+    umgebung_->dateidialoge = vorher;
+    return true;
 }
 
 QDialog* Anwendung::nebenfenster(const char* name) const

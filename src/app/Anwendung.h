@@ -40,6 +40,10 @@ public:
     Einstellungen* einstellungen() const { return einstellungen_.get(); }
     // Once the window is shown: the remembered port, when it is listed.
     void gemerktenPortWaehlen();
+    // A file named on the command line, opened by the menu's load item for
+    // its kind, with the item's own checks and messages; a kind the window
+    // cannot load is told in the message window. False then.
+    bool dateiOeffnen(const QString& datei);
 
 private:
     QtScheduler scheduler_;
