@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -40,6 +41,24 @@ void qtTexteDeutsch()
     }
     QApplication::installTranslator(uebersetzung);
 }
+
+// Closing the main window ends the program: the manual goes with it
+// (a window of its own would otherwise keep the program running).
+class MitSchliessen : public QObject {
+public:
+    MitSchliessen(QWidget& haupt, QWidget& mit) : mit_(mit) { haupt.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close)
+            mit_.close();
+        return false;
+    }
+
+private:
+    QWidget& mit_;
+};
 
 // The open dialog answered once with the file of the command line; every
 // other request goes to the real dialogs.
@@ -119,6 +138,8 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einste
     for (auto& d : nebenfenster_)
         komponentennamenVeroeffentlichen(d.get());
 
+    if (auto* handbuch = form1_->findChild<QAction*>(QStringLiteral("MenuItem_Handbuch")))
+        QObject::connect(handbuch, &QAction::triggered, form1_.get(), [this] { handbuchZeigen(); });
     if (!einstellungsdatei.isEmpty()) {
         einstellungen_ = std::make_unique<Einstellungen>(einstellungsdatei);
         dialoge_->gedaechtnisSetzen(einstellungen_.get());
@@ -131,6 +152,8 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einste
 
 Anwendung::~Anwendung()
 {
+    handbuchSchliesser_.reset();
+    handbuch_.reset();
     einstellungen_.reset();
     // Views let go of the core's stores before the core goes.
     nebenfenster_.clear();
@@ -139,6 +162,21 @@ Anwendung::~Anwendung()
     // Files still on their way are written; their results reach no core.
     schreiber_.reset();
     kern_.reset();
+}
+
+FormHandbuch& Anwendung::handbuch()
+{
+    if (!handbuch_) {
+        handbuch_ = std::make_unique<FormHandbuch>();
+        komponentennamenVeroeffentlichen(handbuch_.get());
+        handbuchSchliesser_ = std::make_unique<MitSchliessen>(*form1_, *handbuch_);
+    }
+    return *handbuch_;
+}
+
+void Anwendung::handbuchZeigen()
+{
+    handbuch().zeigen();
 }
 
 void Anwendung::gemerktenPortWaehlen()

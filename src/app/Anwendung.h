@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Einstellungen.h"
+#include "app/FormHandbuch.h"
 #include "app/Hintergrundschreiber.h"
 #include "app/QtDialoge.h"
 #include "app/QtScheduler.h"
@@ -36,6 +37,9 @@ public:
     // The hidden secondary windows, by component name (TForm3 ... TForm8).
     QDialog* nebenfenster(const char* name) const;
 
+    // "Hilfe" -> "Handbuch" (F1): the manual, built when first asked for.
+    FormHandbuch& handbuch();
+    void handbuchZeigen();
     // Null without a settings file.
     Einstellungen* einstellungen() const { return einstellungen_.get(); }
     // Once the window is shown: the remembered port, when it is listed.
@@ -60,6 +64,8 @@ private:
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
     std::unique_ptr<Einstellungen> einstellungen_;
+    std::unique_ptr<FormHandbuch> handbuch_;
+    std::unique_ptr<QObject> handbuchSchliesser_;
 };
 
 } // namespace qxr::ui
