@@ -25,7 +25,7 @@ class Anwendung {
 public:
     // The real system's ports, unless a platform is given (tests). With a
     // settings file the window comes back as it was left (Einstellungen);
-    // without one it starts as specified and remembers nothing.
+    // without one it starts as it always did and remembers nothing.
     explicit Anwendung(std::unique_ptr<Plattform> plattform = nullptr, const QString& einstellungsdatei = {});
     ~Anwendung();
 

@@ -24,7 +24,7 @@ class TForm1;
 // each kind of file (and for automatic trip files), the main window's
 // place and size, and the diagram's channel selection. A file that cannot
 // be read, or a value that does not make sense, counts as not there: the
-// window starts as it always did. Nothing specified changes meaning.
+// window starts as it always did. No item of the window changes meaning.
 class Einstellungen : public QObject, public Ordnergedaechtnis {
 public:
     // Reads the file at once.
