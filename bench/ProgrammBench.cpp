@@ -11,6 +11,7 @@
 //                    of the port open without a recording
 //   ParameterLesen   "Parameter vom Umrichter holen" from qxr-sim (pty)
 //   LangsamePlatte   automatic recording while every fsync takes 1 s
+//   Handbuch         F1: the manual laid out and shown
 #include "SimProzess.h"
 #include "Umrichter.h"
 #include "app/Anwendung.h"
@@ -500,6 +501,25 @@ int langsamePlatte(const fs::path& ordner, int saetze)
     return 0;
 }
 
+// F1 in a fresh program: the manual laid out from its Markdown and shown.
+int handbuchOeffnen()
+{
+    ui::Anwendung an;
+    ui::TForm1& f = an.form1();
+    if (!zeigen(f))
+        return 1;
+    const auto t0 = Uhr::now();
+    QTest::keyClick(&f, Qt::Key_F1);
+    ui::FormHandbuch& h = an.handbuch();
+    if (!QTest::qWaitForWindowExposed(&h))
+        return 1;
+    h.repaint();
+    melden("sekunden", sekundenSeit(t0));
+    melden("kapitel", static_cast<double>(h.kapitel().size()));
+    melden("rss_kb", static_cast<double>(statusKb("VmRSS")));
+    return 0;
+}
+
 int einzeln(const std::vector<std::string>& a)
 {
     const std::string& art = a.at(0);
@@ -517,6 +537,8 @@ int einzeln(const std::vector<std::string>& a)
         return parameterLesen(std::stoi(a.at(1)));
     if (art == "langsam")
         return langsamePlatte(a.at(1), std::stoi(a.at(2)));
+    if (art == "handbuch")
+        return handbuchOeffnen();
     return 9;
 }
 
@@ -653,6 +675,21 @@ void BM_Zeilenflut(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Zeilenflut)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Handbuch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Messung m = messen({"handbuch"});
+        if (!m.ok) {
+            state.SkipWithError("run failed");
+            return;
+        }
+        state.SetIterationTime(m.wert("sekunden"));
+        state.counters["chapters"] = m.wert("kapitel");
+        state.counters["RSS MB"] = m.wert("rss_kb") / 1024;
+    }
+}
+BENCHMARK(BM_Handbuch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Speichern(benchmark::State& state)
 {

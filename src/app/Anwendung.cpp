@@ -1,6 +1,8 @@
 #include "app/Anwendung.h"
 
+#include "app/Kommandozeile.h"
 #include "app/Komponentennamen.h"
+#include "conversion/Zeichensatz.h"
 #include "device/ui/TForm4.h"
 #include "diagram/ui/FormBildgroesse.h"
 #include "diagram/ui/Plotpanel.h"
@@ -11,8 +13,13 @@
 #include "parameters/ui/FormUnterschiede.h"
 #include "platform/Systemplattform.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QTranslator>
 
 namespace qxr::ui {
@@ -35,9 +42,54 @@ void qtTexteDeutsch()
     QApplication::installTranslator(uebersetzung);
 }
 
+// Closing the main window ends the program: the manual goes with it
+// (a window of its own would otherwise keep the program running).
+class MitSchliessen : public QObject {
+public:
+    MitSchliessen(QWidget& haupt, QWidget& mit) : mit_(mit) { haupt.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close)
+            mit_.close();
+        return false;
+    }
+
+private:
+    QWidget& mit_;
+};
+
+// The open dialog answered once with the file of the command line; every
+// other request goes to the real dialogs.
+class VorgegebeneDatei : public Dateidialoge {
+public:
+    VorgegebeneDatei(std::filesystem::path pfad, Dateidialoge* sonst) : pfad_(std::move(pfad)), sonst_(sonst)
+    {
+    }
+    std::optional<std::filesystem::path> DateiOeffnen(std::string_view titel, std::string_view filter,
+                                                      std::string_view vorschlag,
+                                                      std::string_view endung) override
+    {
+        if (pfad_)
+            return std::exchange(pfad_, std::nullopt);
+        return sonst_ ? sonst_->DateiOeffnen(titel, filter, vorschlag, endung) : std::nullopt;
+    }
+    std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
+                                                        std::string_view vorschlag,
+                                                        std::string_view endung) override
+    {
+        return sonst_ ? sonst_->DateiSpeichern(titel, filter, vorschlag, endung) : std::nullopt;
+    }
+
+private:
+    std::optional<std::filesystem::path> pfad_;
+    Dateidialoge* sonst_;
+};
+
 } // namespace
 
-Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
+Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einstellungsdatei)
     : plattform_(plattform ? std::move(plattform) : systemPlattform())
 {
     qtTexteDeutsch();
@@ -85,10 +137,24 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     komponentennamenVeroeffentlichen(form2_.get());
     for (auto& d : nebenfenster_)
         komponentennamenVeroeffentlichen(d.get());
+
+    if (auto* handbuch = form1_->findChild<QAction*>(QStringLiteral("MenuItem_Handbuch")))
+        QObject::connect(handbuch, &QAction::triggered, form1_.get(), [this] { handbuchZeigen(); });
+    if (!einstellungsdatei.isEmpty()) {
+        einstellungen_ = std::make_unique<Einstellungen>(einstellungsdatei);
+        dialoge_->gedaechtnisSetzen(einstellungen_.get());
+        QDialog* form8 = nebenfenster("TForm8");
+        einstellungen_->binden(*form1_, *kern_,
+                               form8 ? form8->findChild<QLineEdit*>(QStringLiteral("Directory_Messwert"))
+                                     : nullptr);
+    }
 }
 
 Anwendung::~Anwendung()
 {
+    handbuchSchliesser_.reset();
+    handbuch_.reset();
+    einstellungen_.reset();
     // Views let go of the core's stores before the core goes.
     nebenfenster_.clear();
     form2_.reset();
@@ -96,6 +162,53 @@ Anwendung::~Anwendung()
     // Files still on their way are written; their results reach no core.
     schreiber_.reset();
     kern_.reset();
+}
+
+FormHandbuch& Anwendung::handbuch()
+{
+    if (!handbuch_) {
+        handbuch_ = std::make_unique<FormHandbuch>();
+        komponentennamenVeroeffentlichen(handbuch_.get());
+        handbuchSchliesser_ = std::make_unique<MitSchliessen>(*form1_, *handbuch_);
+    }
+    return *handbuch_;
+}
+
+void Anwendung::handbuchZeigen()
+{
+    handbuch().zeigen();
+}
+
+void Anwendung::gemerktenPortWaehlen()
+{
+    if (einstellungen_)
+        einstellungen_->portWaehlen();
+}
+
+bool Anwendung::dateiOeffnen(const QString& datei)
+{
+    const QString eintrag = ladeeintragFuer(datei);
+    auto* aktion = eintrag.isEmpty() ? nullptr : form1_->findChild<QAction*>(eintrag);
+    if (!aktion) {
+        const std::string text = utf8NachCp1252(
+            QStringLiteral("Unbekannte Dateiart: %1 (das Terminal oeffnet .qxp, .qxm, .qxw und .qxe)")
+                .arg(QFileInfo(datei).fileName())
+                .toStdString());
+        kern_->Protokoll.Add(text);
+        form2_->Meldung("Fehler", text);
+        return false;
+    }
+    const QString absolut = QFileInfo(datei).absoluteFilePath();
+#ifdef Q_OS_WIN
+    std::filesystem::path pfad(absolut.toStdWString());
+#else
+    std::filesystem::path pfad(QFile::encodeName(absolut).toStdString());
+#endif
+    VorgegebeneDatei vorgegeben(std::move(pfad), umgebung_->dateidialoge);
+    Dateidialoge* vorher = std::exchange(umgebung_->dateidialoge, &vorgegeben);
+    aktion->trigger();
+    umgebung_->dateidialoge = vorher;
+    return true;
 }
 
 QDialog* Anwendung::nebenfenster(const char* name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Einstellungen.h"
+#include "app/FormHandbuch.h"
 #include "app/Hintergrundschreiber.h"
 #include "app/QtDialoge.h"
 #include "app/QtScheduler.h"
@@ -21,8 +23,10 @@ namespace qxr::ui {
 // GUI tests, so both see the same program.
 class Anwendung {
 public:
-    // The real system's ports, unless a platform is given (tests).
-    explicit Anwendung(std::unique_ptr<Plattform> plattform = nullptr);
+    // The real system's ports, unless a platform is given (tests). With a
+    // settings file the window comes back as it was left (Einstellungen);
+    // without one it starts as it always did and remembers nothing.
+    explicit Anwendung(std::unique_ptr<Plattform> plattform = nullptr, const QString& einstellungsdatei = {});
     ~Anwendung();
 
     TForm1& form1() { return *form1_; }
@@ -32,6 +36,18 @@ public:
     Umgebung& umgebung() { return *umgebung_; }
     // The hidden secondary windows, by component name (TForm3 ... TForm8).
     QDialog* nebenfenster(const char* name) const;
+
+    // "Hilfe" -> "Handbuch" (F1): the manual, built when first asked for.
+    FormHandbuch& handbuch();
+    void handbuchZeigen();
+    // Null without a settings file.
+    Einstellungen* einstellungen() const { return einstellungen_.get(); }
+    // Once the window is shown: the remembered port, when it is listed.
+    void gemerktenPortWaehlen();
+    // A file named on the command line, opened by the menu's load item for
+    // its kind, with the item's own checks and messages; a kind the window
+    // cannot load is told in the message window. False then.
+    bool dateiOeffnen(const QString& datei);
 
 private:
     QtScheduler scheduler_;
@@ -47,6 +63,9 @@ private:
     std::unique_ptr<Hintergrundschreiber> schreiber_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
+    std::unique_ptr<Einstellungen> einstellungen_;
+    std::unique_ptr<FormHandbuch> handbuch_;
+    std::unique_ptr<QObject> handbuchSchliesser_;
 };
 
 } // namespace qxr::ui

@@ -59,6 +59,34 @@ QStringList qtNamensfilter(std::string_view filter)
     return filterListe;
 }
 
+QString dateiArt(std::string_view filter)
+{
+    const QStringList teile = text(filter).split(QLatin1Char('|'));
+    if (teile.size() < 2)
+        return {};
+    const QString muster = teile[1].split(QLatin1Char(';')).constFirst().trimmed();
+    const qsizetype punkt = muster.lastIndexOf(QLatin1Char('.'));
+    const QString art = punkt < 0 ? QString() : muster.mid(punkt + 1).toLower();
+    return art == QLatin1String("*") ? QString() : art;
+}
+
+void QtDialoge::ordnerVorher(QFileDialog& d, std::string_view filter) const
+{
+    if (!gedaechtnis_)
+        return;
+    const QString ordner = gedaechtnis_->ordner(dateiArt(filter));
+    // A folder removed since is not offered: the dialog stays where it was.
+    if (!ordner.isEmpty() && QFileInfo(ordner).isDir())
+        d.setDirectory(ordner);
+}
+
+void QtDialoge::ordnerNachher(std::string_view filter, const QString& datei)
+{
+    const QString art = dateiArt(filter);
+    if (gedaechtnis_ && !art.isEmpty())
+        gedaechtnis_->ordnerMerken(art, QFileInfo(datei).absolutePath());
+}
+
 bool ersetzenFragen(QWidget* eltern, const QString& titel, const QString& datei)
 {
     QMessageBox frage(QMessageBox::Warning, titel,
@@ -97,9 +125,11 @@ std::optional<std::filesystem::path> QtDialoge::DateiOeffnen(std::string_view ti
     d.setObjectName(QStringLiteral("OpenDialog1"));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
+    ordnerVorher(d, filter);
     einrichten(d, filter, vorschlag, endung);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return std::nullopt;
+    ordnerNachher(filter, d.selectedFiles().constFirst());
     return pfadAus(d.selectedFiles().constFirst());
 }
 
@@ -115,13 +145,16 @@ std::optional<std::filesystem::path> QtDialoge::DateiSpeichern(std::string_view 
     // Qt would ask before the extension is added to a typed name on some
     // desktops; the question comes below, on the final name.
     d.setOption(QFileDialog::DontConfirmOverwrite);
+    ordnerVorher(d, filter);
     einrichten(d, filter, vorschlag, endung);
     for (;;) {
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
             return std::nullopt;
         const QString datei = d.selectedFiles().constFirst();
-        if (!QFileInfo::exists(datei) || ersetzenFragen(&d, d.windowTitle(), datei))
+        if (!QFileInfo::exists(datei) || ersetzenFragen(&d, d.windowTitle(), datei)) {
+            ordnerNachher(filter, datei);
             return pfadAus(datei);
+        }
         // "No": back to the dialog, with the name still there.
         d.selectFile(QFileInfo(datei).fileName());
     }

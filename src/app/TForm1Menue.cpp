@@ -101,6 +101,8 @@ const std::vector<MenueEintrag>& menueTabelle()
          &T::EinstellungenSpeichernClick},
 
         {"Hilfe", "MenuItemVersion", "", "", false, nullptr},
+        // The manual is the window's, not the core's: Anwendung opens it.
+        {"Hilfe", "MenuItem_Handbuch", "Handbuch", "F1", true, nullptr},
     };
     return m;
 }

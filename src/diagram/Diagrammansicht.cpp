@@ -224,6 +224,18 @@ void Diagrammansicht::ToggleBox_DiaX2Change(bool gedrueckt)
 
 Messwertauswahl Diagrammansicht::Button_DiaSelClick()
 {
+    const Messwertauswahl w = Auswahl();
+    if (!plot_)
+        return w;
+    const PlotModel& m = plot_->Modell();
+    for (int i = 0; i < 4; ++i)
+        DiaAuswahlAlt[static_cast<size_t>(i)] = m.GetLayerSource(ebene::Opt1 + i);
+    DiaOffsetAlt = m.GetXOffset();
+    return w;
+}
+
+Messwertauswahl Diagrammansicht::Auswahl() const
+{
     Messwertauswahl w;
     if (!plot_)
         return w;
@@ -241,9 +253,6 @@ Messwertauswahl Diagrammansicht::Button_DiaSelClick()
                              ? std::string(SkalaListe[static_cast<size_t>(index)])
                              : std::string();
     }
-    for (int i = 0; i < 4; ++i)
-        DiaAuswahlAlt[static_cast<size_t>(i)] = m.GetLayerSource(ebene::Opt1 + i);
-    DiaOffsetAlt = m.GetXOffset();
     return w;
 }
 

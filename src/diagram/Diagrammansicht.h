@@ -76,6 +76,8 @@ public:
     // Opening the selection panel: its controls from the layers; the
     // selection and the offset are remembered.
     Messwertauswahl Button_DiaSelClick();
+    // The selection as the plot holds it, without remembering anything.
+    Messwertauswahl Auswahl() const;
     void Button_DiaSelOKClick(const Messwertauswahl& auswahl);
     // a: pixels right of the plot area's left edge.
     void DiagrammDblClick(std::int32_t a);

@@ -98,7 +98,10 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
         {"Einstellungen",
          {{"MenuItemCOMPort", "Port konfigurieren", "", false},
           {"EinstellungenSpeichern", "Einstellungen speichern", "", false}}},
-        {"Hilfe", {{"MenuItemVersion", "Version V01.26", "", false}}},
+        {"Hilfe",
+         {{"MenuItemVersion", "Version V01.26", "", false},
+          // added behind the known items
+          {"MenuItem_Handbuch", "Handbuch", "F1", true}}},
     };
     return m;
 }

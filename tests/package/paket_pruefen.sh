@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree, unpacks it into a fresh root
 # and checks what a user gets from it: the programs, the menu entry and its
-# icon, the man pages, the dependencies, and that the installed terminal
-# comes up.
+# icon, the file kinds, the manual, the man pages, the dependencies, and
+# that the installed terminal answers and comes up.
 # Usage: paket_pruefen.sh CPACK BUILD-DIR PROGRAM...
 set -uo pipefail
 
@@ -83,6 +83,34 @@ else
   fehlt "Symbol usr/share/icons/hicolor/scalable/apps/qxr-terminal.svg fehlt"
 fi
 
+if [ -x "$root/usr/bin/qxr-terminal" ]; then
+  # The file kinds the terminal opens are known to the desktop.
+  mime=$root/usr/share/mime/packages/qxr-terminal.xml
+  if [ -f "$mime" ]; then
+    if command -v xmllint >/dev/null; then
+      xmllint --noout "$mime" || fehlt "MIME-Typen ungueltig"
+    fi
+    for typ in $(sed -n 's/^MimeType=//p' "$eintrag" | tr ';' ' '); do
+      grep -q "type=\"$typ\"" "$mime" || fehlt "MIME-Typ $typ ist nicht beschrieben"
+    done
+  else
+    fehlt "MIME-Typen usr/share/mime/packages/qxr-terminal.xml fehlen"
+  fi
+  # The manual as HTML, with every picture it shows.
+  handbuch=$root/usr/share/doc/qxr-terminal/handbuch
+  if [ -f "$handbuch/index.html" ]; then
+    grep -q '<meta charset="utf-8">' "$handbuch/index.html" || fehlt "Handbuch ohne Zeichensatz"
+    grep -q 'Anschlie' "$handbuch/index.html" || fehlt "Handbuch ohne Kapitel"
+    bilder=$(grep -o '<img src="[^"]*"' "$handbuch/index.html" | sed 's/<img src="//; s/"$//')
+    [ -n "$bilder" ] || fehlt "Handbuch ohne Bilder"
+    for b in $bilder; do
+      [ -f "$handbuch/$b" ] || fehlt "Handbuch-Bild $b fehlt"
+    done
+  else
+    fehlt "Handbuch usr/share/doc/qxr-terminal/handbuch/index.html fehlt"
+  fi
+fi
+
 seiten=(qxr-terminal qxr-sim)
 [ -x "$root/usr/bin/qxr-tool" ] && seiten+=(qxr-tool)
 for seite in "${seiten[@]}"; do
@@ -114,10 +142,19 @@ if [ -x "$root/usr/bin/qxr-tool" ]; then
   "$root/usr/bin/qxr-tool" --help >/dev/null || fehlt "qxr-tool --help"
 fi
 
-# The terminal has no option to end itself: it counts as started when it
-# is still running after a few seconds (timeout's status 124). A missing
-# library or platform plugin, a crash or an early exit end it sooner with
-# another status. A slow start is still counted as started, never as failed.
+# --help and --version answer without any display.
+if [ -x "$root/usr/bin/qxr-terminal" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/qxr-terminal" --version \
+    >"$arbeit/version.out" 2>&1 || fehlt "qxr-terminal --version: $(cat "$arbeit/version.out")"
+  grep -q 'qxr-Terminal Version V' "$arbeit/version.out" || fehlt "qxr-terminal --version nennt keine Version"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/qxr-terminal" --help >/dev/null 2>&1 ||
+    fehlt "qxr-terminal --help"
+fi
+
+# The window: it counts as started when it is still running after a few
+# seconds (timeout's status 124). A missing library or platform plugin, a
+# crash or an early exit end it sooner with another status. A slow start
+# is still counted as started, never as failed.
 if [ -x "$root/usr/bin/qxr-terminal" ]; then
   status=0
   QT_QPA_PLATFORM=offscreen timeout -k 5 4 "$root/usr/bin/qxr-terminal" \
