@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as a parameter file, read into Parameter2,
-// taken over, marked, and (every fourth input) the grid written out and
+// taken over, marked, and (every eighth input) the grid written out and
 // read back again.
 
 #include "fuzz/FuzzHilfen.h"
@@ -50,9 +50,9 @@ struct Ziel : test::FuzzKern {
             std::abort();
 
         // Whatever the grid now holds is written as 128 lines of one section
-        // (for every fourth input: writing and reading all 128 lines costs
-        // twice a short input).
-        if (!test::mitRundreise(daten, groesse, 4))
+        // (for every eighth input: writing, reading and taking over all 128
+        // lines costs twice a short input).
+        if (!test::mitRundreise(daten, groesse, 8))
             return;
         t.Parameterdatei.DateiAufbauen();
         const std::string datei = t.Memo_Temp.Text();

@@ -32,8 +32,9 @@ using Bytes = std::vector<uint8_t>;
 
 // Scripts longer than this are cut (the fuzzers' longest input is 4 KB).
 constexpr size_t kSkriptMax = 4096;
-// Data lines of a trip file seed.
-constexpr int kFahrtZeilen = 20;
+// Data lines of a trip file seed (236 bytes each; the longest input of
+// fuzz_fahrtdatei is 4 KB).
+constexpr int kFahrtZeilen = 15;
 // Parameter lines of a parameter file seed.
 constexpr int kParameterJeDatei = 12;
 
