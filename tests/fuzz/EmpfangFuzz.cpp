@@ -4,8 +4,8 @@
 // time going by, so that answers meet steps in every state.
 
 #include "fuzz/FuzzHilfen.h"
-#include "support/Fakes.h"
-#include "terminal/Terminal.h"
+#include "fuzz/FuzzKern.h"
+#include "fuzz/Skripte.h"
 
 #include <cstdlib>
 #include <string>
@@ -18,108 +18,80 @@ using namespace qxr;
 constexpr uint8_t kTypen[] = {0x83, 0x84, 0x4D, 0x3D, 0x66, 0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5,
                               0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xF0, 0xF1, 0xF2, 0x00, 0x47, 0xFF};
 
-void starten(Terminal& t, test::Eingabe& e)
-{
-    switch (e.byte() % 14) {
-    case 0:
-        t.MenuItem_ParRxAlClick();
-        break;
-    case 1:
-        t.MenuItem_RdGerClick();
-        break;
-    case 2:
-        t.MenuItem_EreignlogEintraegeClick();
-        break;
-    case 3:
-        t.MenuItem_EreignlogAlleClick();
-        break;
-    case 4:
-        t.MenuItem_EreignlogStatusClick();
-        break;
-    case 5:
-        t.MenuItem_EreignlogLoeschenClick();
-        break;
-    case 6:
-        t.MenuItem_TxDsAlClick();
-        break;
-    case 7:
-        t.MenuItem_TxDtMarkClick();
-        break;
-    case 8: {
-        const uint8_t n = e.byte() % 130;
-        const uint16_t a = e.wort();
-        t.Senden.ParameterUebetragen(n, a, e.wort());
-        break;
+struct Ziel : test::FuzzKern {
+    bool laeuftNoch() const
+    {
+        for (const IdleTimer* z : {&t.IdleTimer_System, &t.IdleTimer_EEPROM, &t.IdleTimer_ParameterRx,
+                                   &t.IdleTimer_ParametersatzTx, &t.IdleTimer_ParameterChanged,
+                                   &t.IdleTimer_EreignisAbfrage, &t.IdleTimer_Ack, &t.IdleTimer_AckNrChk,
+                                   &t.IdleTimer_MesswertTimeOut, &t.Link.IdleTimer_Verbindungsverlust})
+            if (z->enabled())
+                return true;
+        return false;
     }
-    case 9:
-        t.MenuItem_MesswerteGespeichertReqClick();
-        break;
-    case 10:
-        t.MenuItem_MessdatenRdClick();
-        break;
-    case 11:
-        t.NullabgleichClick();
-        break;
-    case 12:
-        t.EEPROM.EEStringWrite('K', "Fuzz", true);
-        break;
-    case 13:
-        t.Verbindung.Starten();
-        break;
+
+    // The grid keeps the set to send; after an input that changed it
+    // (reading the set from the device does), its cells are set back.
+    Ziel()
+    {
+        parameterGitterLeeren_ = false;
+        t.Parameter.StringGrid_Par.geaendert.verbinden([this](int, int) { satzGeaendert_ = true; });
     }
-}
+
+    void zuruecksetzen()
+    {
+        FuzzKern::zuruecksetzen();
+        if (satzGeaendert_)
+            test::satzZumSenden(t.Parameter);
+        satzGeaendert_ = false;
+        mitOffenemPort();
+    }
+
+    bool satzGeaendert_ = true;
+
+    void lauf(const uint8_t* daten, size_t groesse)
+    {
+        using namespace test::empfangsskript;
+        // Each frame takes at most one row of the trip buffer and costs at
+        // least 4 bytes of the script: the rows an input can fill.
+        fahrtpufferZeilen_ = groesse / 4 + 2;
+        test::Eingabe e(daten, groesse);
+        while (!e.leer()) {
+            const uint8_t op = e.byte() % 8;
+            if (op == Starten) {
+                test::austauschStarten(t, e);
+            } else if (op == Warten) {
+                u.uhr.advance(e.byte() * WartenMs);
+            } else if (op < Roh) {
+                const uint8_t typ = kTypen[e.byte() % std::size(kTypen)];
+                const uint8_t subcode = e.byte();
+                u.empfangen(test::geraeteRahmen(typ, subcode, e.bytes(e.byte() % 77)));
+            } else {
+                u.empfangen(e.bytes(e.byte() % RohMax + 1));
+            }
+        }
+        // Every time-out runs out: an exchange ends within a few of them.
+        for (int ms = 0; ms < 5000 && laeuftNoch(); ms += 100)
+            u.uhr.advance(100);
+
+        const Datensatzverkehr& v = t.Verkehr;
+        if (v.EmpfangsAnzahl < 0 || v.EmpfangsAnzahl > static_cast<int32_t>(v.EmpfangsPuffer.size()))
+            std::abort();
+        if (t.Aufzeichnung.MesswertAnzahl > Fahrtaufzeichnung::kMesswertMax)
+            std::abort();
+        if (t.Ereignisse.EreignisAnzahl >= t.Ereignisse.StringGrid_Ereignis.RowCount())
+            std::abort();
+        for (const IdleTimer* z : {&t.IdleTimer_System, &t.IdleTimer_EEPROM, &t.IdleTimer_ParameterRx,
+                                   &t.IdleTimer_ParametersatzTx, &t.IdleTimer_ParameterChanged,
+                                   &t.IdleTimer_EreignisAbfrage, &t.IdleTimer_Ack, &t.IdleTimer_AckNrChk})
+            if (z->enabled())
+                std::abort(); // an exchange that never ends
+    }
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
 {
-    test::TerminalUmgebung u;
-    u.mitOffenemPort();
-    Terminal& t = u.t();
-    // A set to send: every row a value under a plain attribute.
-    for (int n = 0; n < par::kAnzahl; ++n) {
-        t.Parameter.StringGrid_Par.SetCells(par::kWert, n + 1, std::to_string(n));
-        t.Parameter.StringGrid_Par.SetCells(par::kAttribut, n + 1, "0x8900");
-        t.Parameter.StringGrid_Par.SetCells(par::kMarke, n + 1, n % 3 ? "0" : "1");
-    }
-
-    test::Eingabe e(daten, groesse);
-    while (!e.leer()) {
-        const uint8_t op = e.byte();
-        switch (op % 8) {
-        case 0:
-            starten(t, e);
-            break;
-        case 1:
-            u.uhr.advance(e.byte() * 3);
-            break;
-        case 2:
-        case 3:
-        case 4: {
-            const uint8_t typ = kTypen[e.byte() % std::size(kTypen)];
-            const uint8_t subcode = e.byte();
-            u.empfangen(test::geraeteRahmen(typ, subcode, e.bytes(e.byte() % 77)));
-            break;
-        }
-        default:
-            u.empfangen(e.bytes(e.byte() % 120 + 1));
-            break;
-        }
-    }
-    // Every time-out runs out.
-    u.uhr.advance(5000);
-
-    const Datensatzverkehr& v = t.Verkehr;
-    if (v.EmpfangsAnzahl < 0 || v.EmpfangsAnzahl > static_cast<int32_t>(v.EmpfangsPuffer.size()))
-        std::abort();
-    if (t.Aufzeichnung.MesswertAnzahl > Fahrtaufzeichnung::kMesswertMax)
-        std::abort();
-    if (t.Ereignisse.EreignisAnzahl >= t.Ereignisse.StringGrid_Ereignis.RowCount())
-        std::abort();
-    for (const IdleTimer* z : {&t.IdleTimer_System, &t.IdleTimer_EEPROM, &t.IdleTimer_ParameterRx,
-                               &t.IdleTimer_ParametersatzTx, &t.IdleTimer_ParameterChanged,
-                               &t.IdleTimer_EreignisAbfrage, &t.IdleTimer_Ack, &t.IdleTimer_AckNrChk})
-        if (z->enabled())
-            std::abort(); // an exchange that never ends
-    return 0;
+    return qxr::test::aufEinemZiel<Ziel>(daten, groesse);
 }

@@ -36,19 +36,46 @@ private:
 };
 
 // The input as a file the reader under test opens through its dialog: one
-// file per process, rewritten for each input.
+// file per process, rewritten for each input. On a RAM disk where there is
+// one: the writers sync each file they write, and on a disk that takes
+// longer than the whole input.
 inline std::filesystem::path alsDatei(const uint8_t* daten, size_t groesse, const char* endung)
 {
-    static const std::filesystem::path verzeichnis = [] {
-        std::string muster = (std::filesystem::temp_directory_path() / "qxr-fuzz-XXXXXX").string();
+    // Removed when the process ends (not after a crash: the input is kept
+    // by libFuzzer anyway).
+    struct Verzeichnis {
+        std::filesystem::path pfad;
+        ~Verzeichnis()
+        {
+            std::error_code f;
+            std::filesystem::remove_all(pfad, f);
+        }
+    };
+    static const Verzeichnis verzeichnis{[] {
+        std::error_code f;
+        const std::filesystem::path basis = std::filesystem::is_directory("/dev/shm", f)
+                                                ? std::filesystem::path("/dev/shm")
+                                                : std::filesystem::temp_directory_path();
+        std::string muster = (basis / "qxr-fuzz-XXXXXX").string();
         if (!mkdtemp(muster.data()))
             std::abort();
         return std::filesystem::path(muster);
-    }();
-    const std::filesystem::path pfad = verzeichnis / (std::string("eingabe") + endung);
+    }()};
+    const std::filesystem::path pfad = verzeichnis.pfad / (std::string("eingabe") + endung);
     std::ofstream f(pfad, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(daten), static_cast<std::streamsize>(groesse));
     return pfad;
+}
+
+// Whether a file target writes what it read and reads it back: for one
+// input in jeweils, chosen by a hash of its bytes (so an input always gets
+// the same). The round trip costs more than reading most inputs.
+inline bool mitRundreise(const uint8_t* daten, size_t groesse, unsigned jeweils)
+{
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < groesse; ++i)
+        h = (h ^ daten[i]) * 16777619u;
+    return h % jeweils == 0;
 }
 
 // A frame as the inverter sends it: start byte, L, checksum, the rest.

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
         const auto a = static_cast<uint16_t>(daten[2] | daten[3] << 8 | 0x8000);
         const int form = a & 0x3000;
         const bool schiebt = (a & 0x0070) != 0;
-        const bool verlustfrei = form == 0x1000 || form == 0x2000 || (form == 0 && !(schiebt && (a & 0x80))) ||
+        const bool verlustfrei = form == 0x1000 || form == 0x2000 ||
+                                 (form == 0 && !(schiebt && (a & 0x80))) ||
                                  (form == 0x3000 && (a & 0x7F) == 0);
         const auto r = qxr::Text2Wert(qxr::Wert2Text(wort, a), a);
         if (verlustfrei && (!r.ok || r.wert != wort))
