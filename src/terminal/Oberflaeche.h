@@ -48,7 +48,8 @@ public:
                                                               std::string_view endung) = 0;
     // Adds endung to a name typed without an extension, and asks before an
     // existing file is replaced (also when the extension was added).
-    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
+    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel,
+                                                                std::string_view filter,
                                                                 std::string_view vorschlag,
                                                                 std::string_view endung) = 0;
 };
@@ -164,6 +165,30 @@ public:
     virtual std::optional<Groesse> GroesseWaehlen() = 0;
     // PNG or SVG by the name's extension, saved all or nothing.
     virtual DateiGeschrieben BildSpeichern(const std::filesystem::path& pfad, Groesse groesse) = 0;
+};
+
+} // namespace qxr
+
+namespace qxr {
+
+// Where service visits are kept, and what the surroundings do with them.
+class Besuchsablage {
+public:
+    virtual ~Besuchsablage() = default;
+    // The base folder of the visit folders; empty: no visit is kept.
+    virtual std::filesystem::path Basisordner() = 0;
+    // Who makes the changes, as the visit log names it.
+    virtual std::string_view Wer() const = 0;
+    // Shows the core's visit log (Servicebesuch::Besuchsprotokoll).
+    virtual void ProtokollZeigen() {}
+    // The service report of a visit folder as PDF, saved all or nothing.
+    virtual DateiGeschrieben BerichtSchreiben(const std::filesystem::path& ordner,
+                                              const std::filesystem::path& pdf)
+    {
+        (void)ordner;
+        (void)pdf;
+        return {false, "Servicebericht wird hier nicht erstellt"};
+    }
 };
 
 } // namespace qxr

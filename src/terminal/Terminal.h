@@ -1,5 +1,6 @@
 #pragma once
 
+#include "besuch/Servicebesuch.h"
 #include "device/EEPROMBefehle.h"
 #include "device/Geraetedaten.h"
 #include "device/Geraeteidentifikation.h"
@@ -71,6 +72,8 @@ public:
     Unterschiedsfenster* unterschiedsfenster() { return umgebung_.unterschiedsfenster; }
     Rueckfrage* rueckfrage() { return umgebung_.rueckfrage; }
     Diagrammbild* diagrammbild() { return umgebung_.diagrammbild; }
+    Besuchsablage* besuchsablage() { return umgebung_.besuchsablage; }
+    const Besuchsablage* besuchsablage() const { return umgebung_.besuchsablage; }
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -109,19 +112,19 @@ public:
 
     // Subsystem modules -----------------------------------------------------
     // device:
-    Geraetetexte Geraetedaten; // who the connected inverter is
+    Geraetetexte Geraetedaten;            // who the connected inverter is
     Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
-    EEPROMBefehle EEPROM{*this}; // device texts, initialisation, calibration
+    EEPROMBefehle EEPROM{*this};          // device texts, initialisation, calibration
     // parameters:
     Parametersatz Parameter{*this};
-    ParameterEditieren Editieren{*this}; // value typed into the grid
-    ParameterSenden Senden{*this};       // grid to inverter
+    ParameterEditieren Editieren{*this};  // value typed into the grid
+    ParameterSenden Senden{*this};        // grid to inverter
     ParameterDatei Parameterdatei{*this}; // files, import
     // file number and proposed names of the three save commands:
     Dateinummer Dateien{*this};
     ParameterLesen Lesen{*this}; // the set from the inverter
     // measurement:
-    Fahrtaufzeichnung Aufzeichnung; // trip buffer, intake, recording
+    Fahrtaufzeichnung Aufzeichnung;   // trip buffer, intake, recording
     Messwertanzeige Messwerte{*this}; // measurement grid, decoded record
     Fahrtdatei Fahrtdateien{*this};   // trip recording files
     // diagram:
@@ -130,6 +133,8 @@ public:
     Ereignisanzeige Ereignisse{*this};      // event grid, decoded entry
     Ereignisabfrage EreignisAbfrage{*this}; // status, entries, clearing
     Ereignisdatei Ereignisdateien{*this};   // event log files
+    // the service visit: safety copies, the visit log, the report
+    Servicebesuch Besuch{*this};
 
     // Menu handlers ---------------------------------------------------------
     void MenuItemParLesenClick();
@@ -183,6 +188,12 @@ public:
     // "Messwerte": the diagram as a picture, the trip as a CSV table.
     void MenuItem_DiagrammBildSpeichernClick();
     void MenuItem_MesswerteCsvSpeichernClick();
+    // "Geraetedaten": the visit log, the service report.
+    void MenuItem_BesuchsprotokollClick();
+    void MenuItem_ServiceberichtSpeichernClick();
+    // "Parameter": a parameter file edited in the grid without a drive.
+    void MenuItem_ParameterdateiBearbeitenClick();
+    void MenuItem_BearbeiteteDateiSpeichernClick();
 
     // Port box ---------------------------------------------------------------
     void ComboBoxPortChange();
