@@ -1,6 +1,7 @@
 #include "app/Anwendung.h"
 
 #include "app/Komponentennamen.h"
+#include "besuch/ui/FormBesuchsprotokoll.h"
 #include "device/ui/TForm4.h"
 #include "diagram/ui/FormBildgroesse.h"
 #include "diagram/ui/Plotpanel.h"
@@ -73,7 +74,10 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     umgebung_->unterschiedsfenster = unterschiedsfenster;
     rueckfrage_ = std::make_unique<QtRueckfrage>(form1_.get());
     umgebung_->rueckfrage = rueckfrage_.get();
+    besuche_ = std::make_unique<QtBesuchsablage>(form1_.get());
+    umgebung_->besuchsablage = besuche_.get();
     kern_ = std::make_unique<Terminal>(*umgebung_);
+    besuche_->Binden(*kern_);
     // The picture needs the page's panel and the core's diagram.
     if (auto* plot = form1_->findChild<TPlotPanel*>(QStringLiteral("Diagramm"))) {
         auto bild = std::make_unique<FormBildgroesse>(*plot, kern_->Diagramm, form1_.get());
@@ -85,11 +89,14 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform)
     komponentennamenVeroeffentlichen(form2_.get());
     for (auto& d : nebenfenster_)
         komponentennamenVeroeffentlichen(d.get());
+    komponentennamenVeroeffentlichen(besuche_->Fenster());
 }
 
 Anwendung::~Anwendung()
 {
     // Views let go of the core's stores before the core goes.
+    umgebung_->besuchsablage = nullptr;
+    besuche_.reset();
     nebenfenster_.clear();
     form2_.reset();
     form1_.reset();

@@ -480,6 +480,15 @@ void Servicebesuch::MenuItem_BesuchsprotokollClick()
     a->ProtokollZeigen();
 }
 
+void Servicebesuch::MenuItem_BesuchsordnerClick()
+{
+    Besuchsablage* a = t_.besuchsablage();
+    if (!a)
+        return;
+    a->BasisordnerWaehlen();
+    t_.Protokoll.Add("Besuchsordner: " + pfadText(a->Basisordner()));
+}
+
 // --- The report -----------------------------------------------------------------
 
 std::size_t Servicebesuch::ereignisseFingerabdruck() const

@@ -90,6 +90,8 @@ public:
     // "Servicebericht speichern": what the window holds into the folder, then
     // the report of the folder as PDF.
     void MenuItem_ServiceberichtSpeichernClick();
+    // "Besuchsordner festlegen": the base folder chosen anew.
+    void MenuItem_BesuchsordnerClick();
 
     // The visit log of the folder shown last, one line per entry.
     Memo Besuchsprotokoll;

@@ -48,8 +48,7 @@ public:
                                                               std::string_view endung) = 0;
     // Adds endung to a name typed without an extension, and asks before an
     // existing file is replaced (also when the extension was added).
-    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel,
-                                                                std::string_view filter,
+    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
                                                                 std::string_view vorschlag,
                                                                 std::string_view endung) = 0;
 };
@@ -181,6 +180,8 @@ public:
     virtual std::string_view Wer() const = 0;
     // Shows the core's visit log (Servicebesuch::Besuchsprotokoll).
     virtual void ProtokollZeigen() {}
+    // Lets the user choose another base folder.
+    virtual void BasisordnerWaehlen() {}
     // The service report of a visit folder as PDF, saved all or nothing.
     virtual DateiGeschrieben BerichtSchreiben(const std::filesystem::path& ordner,
                                               const std::filesystem::path& pdf)
