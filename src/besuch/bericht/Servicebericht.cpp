@@ -104,12 +104,21 @@ public:
         std::vector<int> breiten;
         for (const Spalte& s : spalten)
             breiten.push_back(breite_ * s.anteil / 100);
+        // A word wider than its cell (a file name) is broken inside rather
+        // than cut off at the cell's edge.
+        const auto umbruch = [&](const QString& text, int breite) {
+            const QFontMetrics m = p_.fontMetrics();
+            for (const QString& wort : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (m.horizontalAdvance(wort) > breite - 2 * kZelleInnen)
+                    return Qt::TextWrapAnywhere;
+            return Qt::TextWordWrap;
+        };
         const auto hoehe = [&](const std::vector<QString>& z, const QFont& f) {
             p_.setFont(f);
             int h = 0;
             for (size_t i = 0; i < z.size() && i < breiten.size(); ++i)
                 h = std::max(h, p_.boundingRect(QRect(0, 0, breiten[i] - 2 * kZelleInnen, 100000),
-                                                Qt::TextWordWrap, z[i])
+                                                umbruch(z[i], breiten[i]), z[i])
                                     .height());
             return h + 2 * kZelleInnen;
         };
@@ -126,7 +135,7 @@ public:
                 p_.setPen(Qt::black);
                 if (i < z.size())
                     p_.drawText(r.adjusted(kZelleInnen, kZelleInnen, -kZelleInnen, -kZelleInnen),
-                                Qt::TextWordWrap, z[i]);
+                                umbruch(z[i], breiten[i]), z[i]);
                 x += breiten[i];
             }
             y_ += h;
@@ -189,9 +198,9 @@ void aenderungen(Seiten& s, const Berichtsdaten& d)
     s.tabelle({{QStringLiteral("Zeit"), 9},
                {QStringLiteral("Wer"), 9},
                {QStringLiteral("Art"), 11},
-               {QStringLiteral("Gegenstand"), 18},
-               {QStringLiteral("Vorher"), 14},
-               {QStringLiteral("Nachher"), 14},
+               {QStringLiteral("Gegenstand"), 22},
+               {QStringLiteral("Vorher"), 12},
+               {QStringLiteral("Nachher"), 12},
                {QStringLiteral("Ergebnis"), 25}},
               zeilen, markiert);
     for (const std::string& z : d.andereZeilen)
@@ -207,7 +216,7 @@ void parameter(Seiten& s, const Berichtsdaten& d)
     }
     QString quelle = QStringLiteral("Stand: %1").arg(q(d.parameterDatei));
     if (!d.sicherungDatei.empty())
-        quelle += QStringLiteral("; vorher: Sicherung %1").arg(q(d.sicherungDatei));
+        quelle += QStringLiteral("; vorher: %1").arg(q(d.sicherungDatei));
     s.text(quelle + QStringLiteral(". Geaenderte Zeilen sind hervorgehoben und mit * markiert."), schrift(8));
     s.abstand(6);
     std::vector<std::vector<QString>> zeilen;
