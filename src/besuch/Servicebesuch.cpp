@@ -99,17 +99,30 @@ fs::path Servicebesuch::Ordner() const
     return a->Basisordner() / pfadAus(geraeteOrdner(t_.Geraetedaten.GeraeteNr())) / datum;
 }
 
-bool Servicebesuch::ordnerAnlegen(fs::path& ordner)
+namespace {
+
+// The folder with its parents; false with the reason.
+bool ordnerMachen(const fs::path& ordner, std::string& grund)
 {
-    ordner = Ordner();
     std::error_code f;
     fs::create_directories(ordner, f);
     if (!f && fs::is_directory(ordner, f))
         return true;
-    const std::string text = "Besuchsordner kann nicht angelegt werden: " + pfadText(ordner) + ": " +
-                             (f ? DateiFehlerGrund(f.value()) : std::string("kein Ordner"));
-    t_.Protokoll.Add(text);
-    t_.Meldung("Fehler", text);
+    grund = "Besuchsordner kann nicht angelegt werden: " + pfadText(ordner) + ": " +
+            (f ? DateiFehlerGrund(f.value()) : std::string("kein Ordner"));
+    return false;
+}
+
+} // namespace
+
+bool Servicebesuch::ordnerAnlegen(fs::path& ordner)
+{
+    ordner = Ordner();
+    std::string grund;
+    if (ordnerMachen(ordner, grund))
+        return true;
+    t_.Protokoll.Add(grund);
+    t_.Meldung("Fehler", grund);
     return false;
 }
 
@@ -245,8 +258,10 @@ void Servicebesuch::EreignisleseEnde(bool vollstaendig)
         ohneEreignislogLoeschen("Das Ereignislog konnte nicht gelesen werden");
         return;
     }
-    fs::path ordner;
-    if (!ordnerAnlegen(ordner)) {
+    // The reason goes into the second question, not into a message of its own.
+    const fs::path ordner = Ordner();
+    if (std::string grund; !ordnerMachen(ordner, grund)) {
+        t_.Protokoll.Add(grund);
         ohneEreignislogLoeschen("Der Besuchsordner kann nicht angelegt werden");
         return;
     }
@@ -448,9 +463,15 @@ void Servicebesuch::eintragen(Besuchseintrag e)
     e.zeit = BesuchsZeit(t_.plattform().jetzt());
     e.wer = std::string(a->Wer());
     const std::string zeile = BesuchseintragZeile(e);
-    fs::path ordner;
-    if (!ordnerAnlegen(ordner))
+    // What is written down has happened already: the message says that the
+    // line is missing, not that the change failed.
+    const fs::path ordner = Ordner();
+    if (std::string grund; !ordnerMachen(ordner, grund)) {
+        const std::string text = "Besuchsprotokoll nicht geschrieben: " + grund;
+        t_.Protokoll.Add(text);
+        t_.Meldung("Fehler", text);
         return;
+    }
     protokollLaden(ordner);
     Besuchsprotokoll.Add(zeile);
     // Appended to what the file holds: qxr-tool may have written to it.

@@ -261,6 +261,55 @@ TEST_F(BesuchE2e, ADriveSilentDuringTheCopyIsNotChanged)
     EXPECT_EQ(zustand().parameter[kP], kAlt);
 }
 
+// Where the copy cannot be kept (a file stands where the device's folder
+// would be), qxr-tool changes nothing and says why; --force is the second
+// yes that clears the event log all the same, and the failure then names
+// the visit log's line as what is lost.
+TEST_F(BesuchE2e, WithoutItsCopyTheToolChangesNothingUnlessForced)
+{
+    starten();
+    vorherLesen();
+    if (HasFatalFailure())
+        return;
+    dateiAnlegen(ablage.basis / "11-04711", "kein Ordner");
+    std::string text = dateiInhalt(ordner.pfad / "vorher.qxp");
+    const std::string alt = "P_____3 =     240";
+    ASSERT_NE(text.find(alt), std::string::npos);
+    dateiAnlegen(ordner.pfad / "neu.qxp", text.replace(text.find(alt), alt.size(), "P_____3 =     315"));
+
+    struct Fall {
+        std::vector<std::string> befehl;
+        int ende;
+        const char* meldung;
+    };
+    for (const Fall& f :
+         {Fall{{"params", "write", "neu.qxp"}, 1, "Fehler: Besuchsordner kann nicht angelegt werden: "},
+          Fall{{"events", "clear"},
+               1,
+               "Fehler: Ereignislog nicht geloescht: Der Besuchsordner kann nicht angelegt werden "
+               "(--force loescht trotzdem)"},
+          // Cleared; the visit log's line is what is missing.
+          Fall{{"events", "clear", "--force"},
+               1,
+               "Fehler: Besuchsprotokoll nicht geschrieben: Besuchsordner kann nicht angelegt werden: "}}) {
+        SCOPED_TRACE(f.befehl.back());
+        const Lauf l = tool(f.befehl);
+        EXPECT_EQ(l.ende, f.ende) << l.fehler;
+        EXPECT_NE(l.fehler.find(f.meldung), std::string::npos) << l.fehler;
+        if (f.befehl.back() != "--force") {
+            // The drive as the separate read before found it.
+            ASSERT_EQ(tool({"params", "read", "-o", "nachher.qxp"}).ende, 0);
+            ASSERT_EQ(tool({"events", "read", "-o", "nachher.qxe"}).ende, 0);
+            EXPECT_EQ(dateiInhalt(ordner.pfad / "nachher.qxp"), dateiInhalt(ordner.pfad / "vorher.qxp"));
+            EXPECT_EQ(dateiInhalt(ordner.pfad / "nachher.qxe"), dateiInhalt(ordner.pfad / "vorher.qxe"));
+        }
+    }
+    const sim::Geraetezustand z = zustand();
+    EXPECT_EQ(z.parameter[kP], kAlt);
+    EXPECT_TRUE(std::all_of(z.ereignisse.begin(), z.ereignisse.end(),
+                            [](const sim::Ereigniseintrag& x) { return x.geloescht; }));
+}
+
 #ifdef QXR_TOOL_BERICHT
 // Whitespace runs as one blank: a cell's text may be wrapped in the PDF.
 std::string einfach(std::string_view text)
