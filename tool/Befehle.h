@@ -71,5 +71,10 @@ int BefehlEventsRead(Aufruf& a);
 int BefehlEventsClear(Aufruf& a);
 int BefehlEventsShow(Aufruf& a);
 int BefehlBackup(Aufruf& a);
+int BefehlReport(Aufruf& a);
+
+// The base of the visit folders when neither --visit-dir nor QXR_BESUCHE
+// names one: "qxr-Besuche" in the user's documents folder, as the window.
+std::filesystem::path BesuchsVorgabe();
 
 } // namespace qxr::werkzeug

@@ -179,14 +179,21 @@ int BefehlEventsRead(Aufruf& a)
 
 int BefehlEventsClear(Aufruf& a)
 {
+    const bool trotzdem = a.argumente.schalter("--force");
     a.argumente.positionen(0, 0, "");
     Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
     if (!s.verbinden())
         return Fehlschlag(a, s.fehler());
     Terminal& t = s.t();
+    // The log is read and kept in the visit folder first; --force is the
+    // second yes the window asks for when that fails.
+    t.Besuch.LoeschenOhneSicherung = trotzdem;
     s.markieren();
     t.MenuItem_EreignlogLoeschenClick();
     s.laufenBis([&] { return !t.EreignisAbfrage.Laeuft(); }, Sitzung::kHoechstensMs);
+    for (const Meldungseintrag& m : s.meldungen().verlauf)
+        if (m.text.rfind("Ereignislog nicht geloescht", 0) == 0)
+            return Fehlschlag(a, aufKonsole(m.text) + " (--force loescht trotzdem)");
     if (s.fehlerUebernehmen())
         return Fehlschlag(a, s.fehler());
     const auto m = s.letzteSeitMarke();

@@ -206,27 +206,10 @@ bool RohwerteSchreiben(Sitzung& s, const std::filesystem::path& parameterdatei)
 bool RohwerteBeiDatei(const std::filesystem::path& parameterdatei, std::optional<Rohwertsatz>& roh,
                       std::string& grund)
 {
-    roh.reset();
-    const std::filesystem::path pfad = rohwertePfad(parameterdatei);
-    std::error_code fehler;
-    if (!std::filesystem::exists(pfad, fehler))
+    if (RohwerteBeiDateiLesen(parameterdatei, roh, grund))
         return true;
-    // 128 lines of some 20 bytes; anything much larger is no such file.
-    constexpr std::size_t kHoechstens = 64 * 1024;
-    const DateiGelesen gelesen = DateiLesen(pfad, kHoechstens);
-    Rohwertsatz satz;
-    if (!gelesen.ok) {
-        grund = pfad.string() + ": Konnte Datei nicht oeffnen!";
-        return false;
-    }
-    if (gelesen.mehr || !RohwerteLesen(gelesen.inhalt, satz, grund)) {
-        if (gelesen.mehr)
-            grund = "keine Rohwerte-Datei";
-        grund = pfad.string() + ": " + grund;
-        return false;
-    }
-    roh = satz;
-    return true;
+    grund = rohwertePfad(parameterdatei).string() + ": " + grund;
+    return false;
 }
 
 Worte WorteDesSatzes(const Parametersatz& p)
@@ -235,21 +218,6 @@ Worte WorteDesSatzes(const Parametersatz& p)
     for (int n = 0; n < par::kAnzahl; ++n)
         w[static_cast<std::size_t>(n)] = p.SendeWert(n + 1);
     return w;
-}
-
-void RohwerteHinterlegen(Parametersatz& p, const Rohwertsatz& roh)
-{
-    const StringGrid& g = p.StringGrid_Par;
-    for (int n = 0; n < par::kAnzahl; ++n) {
-        const auto& r = roh[static_cast<std::size_t>(n)];
-        const int zeile = n + 1;
-        const auto a = p.ZeilenAttribut(zeile);
-        // Only where the file's line is still the text of that word: a line
-        // changed by hand after the backup wins.
-        if (r && a.ok && a.wert == r->attribut && g.Cells(par::kWert, zeile) == Wert2Text(r->wort, a.wert) &&
-            p.ZellenWert(par::kWert, zeile).ok)
-            p.WortHinterlegen(zeile, r->wort);
-    }
 }
 
 std::vector<std::string> NichtGetrageneWorte(const Parametersatz& p, const Worte& geraet)

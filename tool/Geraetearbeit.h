@@ -49,9 +49,6 @@ bool RohwerteBeiDatei(const std::filesystem::path& parameterdatei, std::optional
 // The words a write would send, row by row (parameter n at n).
 using Worte = std::array<Ergebnis<uint16_t>, par::kAnzahl>;
 Worte WorteDesSatzes(const Parametersatz& p);
-// After a take-over from the file: its exact words go behind the rows whose
-// text they give.
-void RohwerteHinterlegen(Parametersatz& p, const Rohwertsatz& roh);
 // The rows a write from a plain parameter file would change although the
 // file shows the inverter's value: its text cannot carry the word (a
 // display form that drops digits). One line per row.

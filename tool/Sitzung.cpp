@@ -110,6 +110,10 @@ Sitzung::Sitzung(Portwahl wahl, Ausgabe& ausgabe, const Einstellungen& einstellu
     umgebung_ =
         std::make_unique<Umgebung>(Umgebung{*schleife_, meldungen_, hauptfenster_, *plattform_, *schleife_,
                                             &dialoge_, nullptr, nullptr, &aufzeichnung_, nullptr});
+    if (!einstellungen_.besuche.empty()) {
+        besuch_.basis = einstellungen_.besuche;
+        umgebung_->besuchsablage = &besuch_;
+    }
     terminal_ = std::make_unique<Terminal>(*umgebung_);
     if (einstellungen_.ausfuehrlich)
         protokollVerbindung_ =

@@ -37,6 +37,17 @@ struct Einstellungen {
     bool still = false;        // -q: no progress, no "Info" messages
     bool ausfuehrlich = false; // -v: the protocol log's lines as they come
     Statistik* statistik = nullptr;
+    // Where the visit folders lie (--visit-dir, QXR_BESUCHE or the
+    // default); empty: no visit is kept.
+    std::filesystem::path besuche;
+};
+
+// qxr-tool's visit folders: the base the command line chose.
+class Werkzeugbesuch : public Besuchsablage {
+public:
+    std::filesystem::path Basisordner() override { return basis; }
+    std::string_view Wer() const override { return "qxr-tool"; }
+    std::filesystem::path basis;
 };
 
 // A message the terminal showed (texts as the core holds them,
@@ -169,6 +180,7 @@ private:
     Werkzeughauptfenster hauptfenster_;
     Werkzeugdialoge dialoge_;
     Werkzeugaufzeichnung aufzeichnung_;
+    Werkzeugbesuch besuch_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> terminal_;
     std::size_t marke_ = 0;

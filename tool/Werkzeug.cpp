@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qxr::werkzeug {
 
@@ -35,9 +36,13 @@ constexpr std::string_view kUebersicht =
     "  events show DATEI.qxe [--json]          Ereignisse einer Datei dekodiert\n"
     "  backup --ports COM9,COM10,... --dir ORDNER\n"
     "                                          mehrere Umrichter zugleich sichern\n"
+    "  report ORDNER -o BERICHT.pdf            Servicebericht eines Besuchsordners\n"
     "\n"
     "Optionen:\n"
     "  --port COMn|GERAET  Schnittstelle wie im Terminal (COM9) oder ein Geraetepfad\n"
+    "  --visit-dir ORDNER  Basis der Besuchsordner (sonst QXR_BESUCHE oder\n"
+    "                      \"qxr-Besuche\" im Dokumente-Ordner): Sicherung vor jeder\n"
+    "                      Aenderung, Besuchsprotokoll\n"
     "  -q, --quiet         keine Fortschrittsanzeige, keine Info-Meldungen\n"
     "  -v, --verbose       die Zeilen der Seite 'Protokoll' auf der Fehlerausgabe\n"
     "  -h, --help          Hilfe; \"qxr-tool BEFEHL --help\" zu einem Befehl\n"
@@ -111,8 +116,10 @@ constexpr Befehl kBefehle[] = {
      "  --deleted           \"Eintraege auslesen (auch geloeschte)\"\n"
      "  -o, --output DATEI  das Ereignislog (wird ersetzt)\n"},
     {"events clear", BefehlEventsClear,
-     "Aufruf: qxr-tool --port COMn events clear\n"
-     "\"Eintraege loeschen\": loescht das Ereignislog im Umrichter.\n"},
+     "Aufruf: qxr-tool --port COMn events clear [--force]\n"
+     "\"Eintraege loeschen\": liest das Ereignislog, legt es im Besuchsordner ab und\n"
+     "loescht es dann im Umrichter.\n"
+     "  --force  auch loeschen, wenn das Ereignislog nicht gesichert werden konnte\n"},
     {"events show", BefehlEventsShow,
      "Aufruf: qxr-tool events show DATEI.qxe [--json]\n"
      "Die Eintraege einer Ereignislog-Datei dekodiert, wie das Fenster sie zeigt.\n"
@@ -124,6 +131,12 @@ constexpr Befehl kBefehle[] = {
      "haelt die anderen nicht auf; am Ende eine Tabelle.\n"
      "  --ports LISTE  COM-Namen oder Geraetepfade, durch Kommas getrennt\n"
      "  --dir ORDNER   Zielordner (wird angelegt)\n"},
+    {"report", BefehlReport,
+     "Aufruf: qxr-tool report ORDNER -o BERICHT.pdf\n"
+     "Der Servicebericht eines Besuchsordners als PDF, wie \"Servicebericht speichern\"\n"
+     "im Terminal: Geraet, Aenderungen, Parametersatz, Ereignislog, Fahrten. Die\n"
+     "Tabelle jeder Fahrt (CSV) wird neben ihre Datei geschrieben.\n"
+     "  -o, --output DATEI  der Bericht (wird ersetzt)\n"},
 };
 
 bool hilfeGefragt(const std::vector<std::string>& argumente)
@@ -289,6 +302,7 @@ int Ausfuehren(const std::vector<std::string>& argumente, Ausgabe& ausgabe, Stat
 {
     Einstellungen einstellungen;
     std::optional<std::string> port;
+    std::optional<std::string> besuche;
     std::size_t i = 0;
     try {
         // Options before the command.
@@ -312,6 +326,12 @@ int Ausfuehren(const std::vector<std::string>& argumente, Ausgabe& ausgabe, Stat
                 port = argumente[++i];
             } else if (a.rfind("--port=", 0) == 0) {
                 port = a.substr(7);
+            } else if (a == "--visit-dir") {
+                if (i + 1 >= argumente.size())
+                    throw Bedienfehler("--visit-dir braucht einen Wert");
+                besuche = argumente[++i];
+            } else if (a.rfind("--visit-dir=", 0) == 0) {
+                besuche = a.substr(12);
             } else {
                 throw Bedienfehler("unbekannte Option " + a);
             }
@@ -349,6 +369,17 @@ int Ausfuehren(const std::vector<std::string>& argumente, Ausgabe& ausgabe, Stat
         // The options of every command may also follow it.
         if (auto p = args.wert("--port"))
             port = *p;
+        if (auto b = args.wert("--visit-dir"))
+            besuche = *b;
+        if (besuche && besuche->empty())
+            throw Bedienfehler("--visit-dir: leerer Wert");
+        if (!besuche)
+            if (const char* umgebung = std::getenv("QXR_BESUCHE"); umgebung && *umgebung)
+                besuche = umgebung;
+        if (besuche)
+            einstellungen.besuche = std::filesystem::path(std::u8string(besuche->begin(), besuche->end()));
+        else
+            einstellungen.besuche = BesuchsVorgabe();
         if (args.schalter("--quiet", "-q"))
             einstellungen.still = true;
         if (args.schalter("--verbose", "-v"))

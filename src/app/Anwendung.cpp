@@ -2,6 +2,7 @@
 
 #include "app/Kommandozeile.h"
 #include "app/Komponentennamen.h"
+#include "besuch/ui/FormBesuchsprotokoll.h"
 #include "conversion/Zeichensatz.h"
 #include "device/ui/TForm4.h"
 #include "diagram/ui/FormBildgroesse.h"
@@ -125,7 +126,10 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einste
     umgebung_->unterschiedsfenster = unterschiedsfenster;
     rueckfrage_ = std::make_unique<QtRueckfrage>(form1_.get());
     umgebung_->rueckfrage = rueckfrage_.get();
+    besuche_ = std::make_unique<QtBesuchsablage>(form1_.get());
+    umgebung_->besuchsablage = besuche_.get();
     kern_ = std::make_unique<Terminal>(*umgebung_);
+    besuche_->Binden(*kern_);
     // The picture needs the page's panel and the core's diagram.
     if (auto* plot = form1_->findChild<TPlotPanel*>(QStringLiteral("Diagramm"))) {
         auto bild = std::make_unique<FormBildgroesse>(*plot, kern_->Diagramm, form1_.get());
@@ -137,6 +141,7 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einste
     komponentennamenVeroeffentlichen(form2_.get());
     for (auto& d : nebenfenster_)
         komponentennamenVeroeffentlichen(d.get());
+    komponentennamenVeroeffentlichen(besuche_->Fenster());
 
     if (auto* handbuch = form1_->findChild<QAction*>(QStringLiteral("MenuItem_Handbuch")))
         QObject::connect(handbuch, &QAction::triggered, form1_.get(), [this] { handbuchZeigen(); });
@@ -156,6 +161,8 @@ Anwendung::~Anwendung()
     handbuch_.reset();
     einstellungen_.reset();
     // Views let go of the core's stores before the core goes.
+    umgebung_->besuchsablage = nullptr;
+    besuche_.reset();
     nebenfenster_.clear();
     form2_.reset();
     form1_.reset();

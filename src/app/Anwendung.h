@@ -7,6 +7,7 @@
 #include "app/QtScheduler.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
+#include "besuch/ui/QtBesuchsablage.h"
 #include "link/ui/QtEmpfangswaechter.h"
 #include "platform/Plattform.h"
 #include "terminal/Terminal.h"
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<Aufzeichnungsdialoge> aufzeichnungsdialoge_;
     // Automatic trip files go to the disk on a thread of their own.
     std::unique_ptr<Hintergrundschreiber> schreiber_;
+    std::unique_ptr<QtBesuchsablage> besuche_;
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
     std::unique_ptr<Einstellungen> einstellungen_;

@@ -41,6 +41,10 @@ const std::vector<MenueEintrag>& menueTabelle()
         // Added to the items the technicians know, behind a separator.
         {"Parameter", "MenuItem_UnterschiedeMarkieren", "Unterschiede zur Datei markieren", "", true,
          &T::MenuItem_UnterschiedeMarkierenClick},
+        {"Parameter", "MenuItem_ParameterdateiBearbeiten", "Parameterdatei bearbeiten", "", true,
+         &T::MenuItem_ParameterdateiBearbeitenClick},
+        {"Parameter", "MenuItem_BearbeiteteDateiSpeichern", "Bearbeitete Parameterdatei speichern", "", false,
+         &T::MenuItem_BearbeiteteDateiSpeichernClick},
 
         {"Messwerte", "MenuItem_MessdatenRd", "Messdaten abfragen", "", false, &T::MenuItem_MessdatenRdClick},
         {"Messwerte", "MenuItem_MessdatenAufzeichnen", "Messdaten aufzeichnen", "F8", false,
@@ -78,6 +82,10 @@ const std::vector<MenueEintrag>& menueTabelle()
         {"Geraetedaten", "MenuItem_WRBetr", "Betreiber eingeben", "", true, &T::MenuItem_WrBetrClick},
         {"Geraetedaten", "MenuItem_WrAnlNr", "Anlagen-Nummer eingeben", "", false, &T::MenuItem_WrAnlNrClick},
         {"Geraetedaten", "MenuItem_WRKomm", "Kommission eingeben", "", false, &T::MenuItem_WRKommClick},
+        {"Geraetedaten", "MenuItem_Besuchsprotokoll", "Besuchsprotokoll anzeigen", "", true,
+         &T::MenuItem_BesuchsprotokollClick},
+        {"Geraetedaten", "MenuItem_ServiceberichtSpeichern", "Servicebericht speichern", "", false,
+         &T::MenuItem_ServiceberichtSpeichernClick},
 
         {"Initialisierung", "MenuItem_PrgEin", "Initialisierungsmodus ein", "", false, &T::MenuItem_PrgEinClick},
         {"Initialisierung", "MenuItem_PrgAus", "Initialisierungsmodus aus", "", false, &T::MenuItem_PrgAusClick},
@@ -99,6 +107,8 @@ const std::vector<MenueEintrag>& menueTabelle()
         {"Einstellungen", "MenuItemCOMPort", "Port konfigurieren", "", false, nullptr},
         {"Einstellungen", "EinstellungenSpeichern", "Einstellungen speichern", "", false,
          &T::EinstellungenSpeichernClick},
+        {"Einstellungen", "MenuItem_Besuchsordner", "Besuchsordner festlegen", "", true,
+         &T::MenuItem_BesuchsordnerClick},
 
         {"Hilfe", "MenuItemVersion", "", "", false, nullptr},
         // The manual is the window's, not the core's: Anwendung opens it.

@@ -1,5 +1,6 @@
 #include "device/EEPROMBefehle.h"
 
+#include "conversion/Zeichensatz.h"
 #include "device/Textanzeige.h"
 #include "terminal/Terminal.h"
 
@@ -16,8 +17,6 @@ constexpr int kSeiteGeraet = 6;
 constexpr uint8_t kLaengeBefehl = 4;
 constexpr uint8_t kLaengeBereich = 5; // range in byte 5
 constexpr size_t kPosBereich = Datensatz::PosDaten;
-
-
 
 // A device text the user may write: its code, where it is kept, the
 // dialog's label, and how the answers to writing and reading it are shown.
@@ -61,7 +60,11 @@ EEPROMBefehle::EEPROMBefehle(Terminal& t)
                           antwortZeigen(a);
                           ++t_.Verkehr.SatzZaehler;
                       },
-                  .aufgeben = [this] { t_.Verkehr.SatzSoll = 0; },
+                  .aufgeben =
+                      [this] {
+                          t_.Verkehr.SatzSoll = 0;
+                          t_.Besuch.Befehl(art_, befehl_, "keine Antwort vom Umrichter", vorher_, nachher_);
+                      },
                   .spaeteAntwort = true})
 {
 }
@@ -91,35 +94,63 @@ void EEPROMBefehle::MenuItem_ExNrClick()
     TextEingeben(Subcode::SoNummer);
 }
 
+// The mode only switches: nothing the drive keeps changes, nothing is kept
+// first.
 void EEPROMBefehle::MenuItem_PrgEinClick()
 {
+    befehlMerken("Initialisierungsmodus ein");
     befehlSenden(kLaengeBefehl, Satztyp::InitModus, Subcode::InitEin);
 }
 
 void EEPROMBefehle::MenuItem_PrgAusClick()
 {
+    befehlMerken("Initialisierungsmodus aus");
     befehlSenden(kLaengeBefehl, Satztyp::InitModus, Subcode::InitAus);
 }
 
+// The initialisation puts the drive's set back to its defaults and empties
+// its event log: in a visit both are kept first.
 void EEPROMBefehle::MenuItem_EEInitClick()
 {
-    befehlSenden(kLaengeBefehl, Satztyp::EEPROMInit, Subcode::EEPROMInit);
+    t_.Besuch.VorAenderung([this] {
+        t_.Besuch.VorEreignisLoeschen([this] {
+            befehlMerken("EEPROM-Initialisieren");
+            befehlSenden(kLaengeBefehl, Satztyp::EEPROMInit, Subcode::EEPROMInit);
+        });
+    });
 }
 
 void EEPROMBefehle::NullabgleichClick()
 {
-    befehlSenden(kLaengeBefehl, Satztyp::Abgleich, Subcode::Nullabgleich);
+    t_.Besuch.VorAenderung([this] {
+        befehlMerken("Nullabgleich durchf\xFChren");
+        befehlSenden(kLaengeBefehl, Satztyp::Abgleich, Subcode::Nullabgleich);
+    });
 }
 
 void EEPROMBefehle::BereichsabgleichClick(uint8_t bereich)
 {
-    t_.Verkehr.SendeDatensatz[kPosBereich] = bereich;
-    befehlSenden(kLaengeBereich, Satztyp::Abgleich, Subcode::Bereichsabgleich);
+    t_.Besuch.VorAenderung([this, bereich] {
+        befehlMerken("Bereichsabgleich " + std::to_string(bereich) + " durchf\xFChren");
+        t_.Verkehr.SendeDatensatz[kPosBereich] = bereich;
+        befehlSenden(kLaengeBereich, Satztyp::Abgleich, Subcode::Bereichsabgleich);
+    });
 }
 
 void EEPROMBefehle::AbgleichdatenSpeichernClick()
 {
-    befehlSenden(kLaengeBefehl, Satztyp::Abgleich, Subcode::AbgleichSpeichern);
+    t_.Besuch.VorAenderung([this] {
+        befehlMerken("Abgleichdaten abspeichern");
+        befehlSenden(kLaengeBefehl, Satztyp::Abgleich, Subcode::AbgleichSpeichern);
+    });
+}
+
+void EEPROMBefehle::befehlMerken(std::string befehl, std::string_view vorher, std::string_view nachher)
+{
+    art_ = vorher.empty() && nachher.empty() ? besuchsart::Befehl : besuchsart::Geraetetext;
+    befehl_ = std::move(befehl);
+    vorher_ = vorher;
+    nachher_ = nachher;
 }
 
 void EEPROMBefehle::TextEingeben(uint8_t code)
@@ -152,11 +183,14 @@ void EEPROMBefehle::EEStringWrite(uint8_t code, std::string_view text, bool geae
         return;
     std::string feld(text);
     feld.resize(textSchreiben::TextLaenge, ' ');
-    std::memcpy(t_.Verkehr.SendeDatensatz.data() + textSchreiben::PosText, feld.data(), feld.size());
-    // Kept before the inverter confirms it, but only once it went out: a
-    // request refused for want of a port leaves the device's text as it was.
-    if (befehlSenden(textSchreiben::Laenge, Satztyp::TextSchreiben, code))
-        t_.Geraetedaten[g->slot] = feld;
+    t_.Besuch.VorAenderung([this, g, code, feld] {
+        befehlMerken(g->name, OhneBlanksAmEnde(t_.Geraetedaten[g->slot]), OhneBlanksAmEnde(feld));
+        std::memcpy(t_.Verkehr.SendeDatensatz.data() + textSchreiben::PosText, feld.data(), feld.size());
+        // Kept before the inverter confirms it, but only once it went out: a
+        // request refused for want of a port leaves the device's text as it was.
+        if (befehlSenden(textSchreiben::Laenge, Satztyp::TextSchreiben, code))
+            t_.Geraetedaten[g->slot] = feld;
+    });
 }
 
 bool EEPROMBefehle::befehlSenden(uint8_t laenge, uint8_t typ, uint8_t subcode)
@@ -200,41 +234,47 @@ bool EEPROMBefehle::fremdeAntwort() const
 
 void EEPROMBefehle::antwortZeigen(const Rahmen& a)
 {
-    Memo& system = t_.System;
+    const std::string zeile = antwortZeile(a);
+    if (zeile.empty())
+        return;
+    t_.System.Add(zeile);
+    t_.Besuch.Befehl(art_, befehl_, zeile, vorher_, nachher_);
+    // The drive's set is back at its defaults: what a read kept of it is old.
+    if (t_.Verkehr.SendeDatensatz[Datensatz::PosTyp] == Satztyp::EEPROMInit &&
+        a[Datensatz::PosSubcode] == Subcode::EEPROMInit)
+        t_.Besuch.SatzVeraltet();
+}
+
+std::string EEPROMBefehle::antwortZeile(const Rahmen& a) const
+{
     const uint8_t subcode = a[Datensatz::PosSubcode];
     switch (t_.Verkehr.SendeDatensatz[Datensatz::PosTyp]) {
     case Satztyp::InitModus:
         if (subcode == Subcode::InitEin)
-            system.Add("EEPROM-Initialisierungsmodus aktiviert!");
-        else if (subcode == Subcode::InitAus)
-            system.Add("EEPROM-Initialisierungsmodus zurueckgesetzt!");
-        else if (subcode == Subcode::Verweigert)
-            system.Add("EEPROM-Initialisierungsmodus konnte nicht aktviert werden!");
-        return;
+            return "EEPROM-Initialisierungsmodus aktiviert!";
+        if (subcode == Subcode::InitAus)
+            return "EEPROM-Initialisierungsmodus zurueckgesetzt!";
+        if (subcode == Subcode::Verweigert)
+            return "EEPROM-Initialisierungsmodus konnte nicht aktviert werden!";
+        return {};
     case Satztyp::EEPROMInit:
-        if (subcode == Subcode::EEPROMInit)
-            system.Add("EEPROM-Initialisiert!");
-        return;
+        return subcode == Subcode::EEPROMInit ? "EEPROM-Initialisiert!" : "";
     case Satztyp::TextSchreiben: {
         const Geraetetext* g = geraetetext(subcode);
         std::string zeile = g ? g->name : subcode == Subcode::EEVersion ? "EEPROM-Version" : "";
         zeile += " geschrieben";
-        system.Add(zeile);
-        return;
+        return zeile;
     }
     case Satztyp::Abgleich:
-        if (subcode == Subcode::Bereichsabgleich) {
-            std::string zeile = "Bereichsabgleich ";
-            zeile += std::to_string(a[kPosBereich]);
-            system.Add(zeile);
-        }
-        else if (subcode == Subcode::Nullabgleich)
-            system.Add("Nullabgleich");
-        else if (subcode == Subcode::AbgleichSpeichern)
-            system.Add("Abgleichwerte abspeichern");
-        return;
+        if (subcode == Subcode::Bereichsabgleich)
+            return "Bereichsabgleich " + std::to_string(a[kPosBereich]);
+        if (subcode == Subcode::Nullabgleich)
+            return "Nullabgleich";
+        if (subcode == Subcode::AbgleichSpeichern)
+            return "Abgleichwerte abspeichern";
+        return {};
     default:
-        return;
+        return {};
     }
 }
 

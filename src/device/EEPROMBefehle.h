@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qxr {
@@ -63,6 +64,10 @@ private:
 
     bool befehlSenden(uint8_t laenge, uint8_t typ, uint8_t subcode);
     void antwortZeigen(const Rahmen& a);
+    // The line the answer gives on the 'Geraet' page; empty for none.
+    std::string antwortZeile(const Rahmen& a) const;
+    // What the visit log names the command by (and a text's change).
+    void befehlMerken(std::string befehl, std::string_view vorher = {}, std::string_view nachher = {});
     // The frame waiting in the answer buffer is typed as the answer to
     // another request (the identification's, the event log's, another
     // command's): the command waits on for its own.
@@ -70,6 +75,8 @@ private:
 
     Terminal& t_;
     Austausch austausch_;
+    std::string_view art_;
+    std::string befehl_, vorher_, nachher_;
 };
 
 } // namespace qxr

@@ -31,16 +31,24 @@ std::string anzahlText(uint8_t anzahl)
 } // namespace
 
 Ereignisabfrage::Ereignisabfrage(Terminal& t)
-    : t_(t),
-      austausch_(t.Verkehr, t.IdleTimer_EreignisAbfrage, kSchritt,
-                 {.vorher = [this] { t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite); },
-                  // Another request's answer, or an entry the walk has had:
-                  // the query waits on for its own answer.
-                  .uebergehen = [this] { return uebergehen(); },
-                  .auswerten = [this](const Austausch::Rahmen& a,
-                                      int n) { antwortVerarbeiten(a, static_cast<size_t>(n)); },
-                  .wiederholt = "Ereignis-Abfrage wiederholt!",
-                  .aufgeben = [this] { zeitAbgelaufen(); }})
+    : t_(t), austausch_(t.Verkehr, t.IdleTimer_EreignisAbfrage, kSchritt,
+                        {.vorher = [this] { t_.TabControl1ChangeAuto(Ereignisanzeige::kSeite); },
+                         // Another request's answer, or an entry the walk has had:
+                         // the query waits on for its own answer.
+                         .uebergehen = [this] { return uebergehen(); },
+                         .auswerten = [this](const Austausch::Rahmen& a,
+                                             int n) { antwortVerarbeiten(a, static_cast<size_t>(n)); },
+                         .wiederholt = "Ereignis-Abfrage wiederholt!",
+                         .aufgeben = [this] { zeitAbgelaufen(); },
+                         // Another request took the line: a clearing that waited
+                         // for the log is not done.
+                         .abgeloest =
+                             [this] {
+                                 if (fuerSicherung_) {
+                                     fuerSicherung_ = false;
+                                     t_.Besuch.EreignisleseAbgeloest();
+                                 }
+                             }})
 {
 }
 
@@ -61,11 +69,27 @@ void Ereignisabfrage::MenuItem_EreignlogAlleClick()
 
 void Ereignisabfrage::MenuItem_EreignlogLoeschenClick()
 {
-    anfragen(Satztyp::EreignisLoeschen, 0);
+    t_.Besuch.VorEreignisLoeschen([this] { anfragen(Satztyp::EreignisLoeschen, 0); });
+}
+
+void Ereignisabfrage::EintraegeFuerSicherung()
+{
+    anfragen(Satztyp::EreignisLesen, kEintraegeSoll);
+    fuerSicherung_ = true;
+}
+
+void Ereignisabfrage::eintraegeEnde(bool vollstaendig)
+{
+    if (!fuerSicherung_)
+        return;
+    fuerSicherung_ = false;
+    t_.Besuch.EreignisleseEnde(vollstaendig);
 }
 
 void Ereignisabfrage::anfragen(uint8_t typ, int16_t satzSoll)
 {
+    // A query the user starts ends a read for the visit's copy.
+    eintraegeEnde(false);
     neustarts_ = 0;
     bekannt_ = 0;
     if (typ == Satztyp::EreignisLesen || typ == Satztyp::EreignisAlleLesen) {
@@ -178,10 +202,8 @@ void Ereignisabfrage::ausstehendPruefen(bool ueberfaellig)
     }
     // An entry was skipped, or an answer due never came and the entry it
     // carried may be missing.
-    if (!vonVorn()) {
-        beenden();
-        t_.Msg_KeineAntwort();
-    }
+    if (!vonVorn())
+        abbrechen();
 }
 
 void Ereignisabfrage::zeitAbgelaufen()
@@ -190,8 +212,16 @@ void Ereignisabfrage::zeitAbgelaufen()
         ausstehendPruefen(++wartezeiten_ >= kWartezeiten);
         return;
     }
+    if (t_.Verkehr.SendeDatensatz[Datensatz::PosTyp] == Satztyp::EreignisLoeschen)
+        t_.Besuch.Befehl(besuchsart::Befehl, "Eintraege loeschen", "keine Antwort vom Umrichter");
+    abbrechen();
+}
+
+void Ereignisabfrage::abbrechen()
+{
     beenden();
     t_.Msg_KeineAntwort();
+    eintraegeEnde(false);
 }
 
 void Ereignisabfrage::endeMelden()
@@ -199,6 +229,7 @@ void Ereignisabfrage::endeMelden()
     beenden();
     t_.Meldung("Ereignislog-Info",
                keineEintraege_ ? "Keine Ereigniseintraege vorhanden" : "Alle Ereigniseintraege uebertragen");
+    eintraegeEnde(true);
 }
 
 bool Ereignisabfrage::vonVorn()
@@ -239,8 +270,7 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
         if (nummer < Eintragsnummer::Ende && nummer != naechsteNummer_) {
             // The entries in between were skipped: their answers are lost.
             if (neustarts_ >= kNeustarts) {
-                beenden();
-                t_.Msg_KeineAntwort();
+                abbrechen();
                 return;
             }
             ausstehendAbwarten(Ausstehend::Neustart, static_cast<uint32_t>(nummer - naechsteNummer_));
@@ -254,19 +284,25 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
             anzeige.EintragSchreiben(Antwort2Eintrag(a, laenge));
     } else if (typ == Satztyp::EreignisLoeschen) {
         t_.Meldung("Ereignislog-Info", "Ereignisspeicher geloescht!");
+        t_.Besuch.Befehl(besuchsart::Befehl, "Eintraege loeschen", "Ereignisspeicher geloescht!");
     } else if (typ == Satztyp::EreignisReset) {
         t_.Meldung("Ereignislog-Info", "Ereignisspeicher resetet!");
         // The log is empty now; its byte 4 is no entry number whose
         // message would replace this one.
         if (eintraegeAbfrage()) {
             beenden();
+            eintraegeEnde(true);
             return;
         }
     }
 
     ++v.SatzZaehler;
     if (v.SatzZaehler >= v.SatzSoll) {
+        // As many answers as a query reads: the log as far as it goes.
+        const bool eintraege = eintraegeAbfrage();
         beenden();
+        if (eintraege)
+            eintraegeEnde(true);
         return;
     }
     if (nummer >= Eintragsnummer::Ende) {
@@ -282,8 +318,10 @@ void Ereignisabfrage::antwortVerarbeiten(const Austausch::Rahmen& rahmen, size_t
     // What waits on the line is the walk's own answers, told apart by their
     // number: throwing them away lost the entries repetitions brought.
     if (!austausch_.folgeSenden(alle ? Satztyp::EreignisAlleFolge : Satztyp::EreignisFolge, Subcode::Keiner,
-                                false))
+                                false)) {
         beenden();
+        eintraegeEnde(false);
+    }
 }
 
 } // namespace qxr

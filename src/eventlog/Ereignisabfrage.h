@@ -41,7 +41,11 @@ public:
     void MenuItem_EreignlogStatusClick();
     void MenuItem_EreignlogEintraegeClick();
     void MenuItem_EreignlogAlleClick();
+    // "Eintraege loeschen": in a visit, the log is kept before it is cleared.
     void MenuItem_EreignlogLoeschenClick();
+    // "Eintraege auslesen" for the visit's copy before a clearing: its end
+    // (or its failure) is told to the visit.
+    void EintraegeFuerSicherung();
 
     // One step: on an answer from the receive loop or when the time-out of
     // IdleTimer_EreignisAbfrage expires.
@@ -82,6 +86,11 @@ private:
     // as often as it may.
     bool vonVorn();
     void beenden();
+    // The query gives up with "Keine Antwort vom Umrichter".
+    void abbrechen();
+    // An entries query ended, whole or not; the visit waits for it when the
+    // query was started for its copy.
+    void eintraegeEnde(bool vollstaendig);
 
     Terminal& t_;
     Austausch austausch_;
@@ -95,6 +104,7 @@ private:
     uint32_t fehlend_ = 0; // answers known lost (the entries skipped)
     int wartezeiten_ = 0;
     bool keineEintraege_ = false;
+    bool fuerSicherung_ = false;
 };
 
 } // namespace qxr

@@ -112,6 +112,11 @@ void Ereignisdatei::MenuItem_EreignlogSpeichernClick()
         t_.Dateien.SpeichernDialog(kEreignisSpeichernTitel, kEreignisDateiFilter, kEreignisDateiEndung);
     if (!pfad)
         return;
+    Speichern(*pfad);
+}
+
+bool Ereignisdatei::Speichern(const std::filesystem::path& pfad)
+{
     const std::string trennlinie = "< " + std::string(kTrennerStriche, '-') + " >";
     const Ereignisanzeige& anzeige = t_.Ereignisse;
     Memo& m = t_.Memo_Temp;
@@ -129,7 +134,7 @@ void Ereignisdatei::MenuItem_EreignlogSpeichernClick()
         m.Add(EreignisZeile(anzeige.StringGrid_Ereignis, r));
     m.Add(kLogEnde);
     m.EndUpdate();
-    t_.MemoTempSpeichern(*pfad);
+    return t_.MemoTempSpeichern(pfad);
 }
 
 void Ereignisdatei::EreignislogLadenClick()

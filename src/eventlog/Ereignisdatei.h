@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 
     void MenuItem_EreignlogSpeichernClick();
     void EreignislogLadenClick();
+    // The writer without its dialog; a failure is shown, false.
+    bool Speichern(const std::filesystem::path& pfad);
 
     // The file line of grid row r: an entry line, or the text of a row
     // without a status.

@@ -166,6 +166,11 @@ void Fahrtdatei::MenuItem_MesswerteSpeichernClick()
     const auto pfad = t_.Dateien.SpeichernDialog(kFahrtSpeichernTitel, kFahrtDateiFilter, kFahrtDateiEndung);
     if (!pfad)
         return;
+    Speichern(*pfad);
+}
+
+bool Fahrtdatei::Speichern(const std::filesystem::path& pfad)
+{
     Memo& m = t_.Memo_Temp;
     m.BeginUpdate();
     m.Clear();
@@ -173,7 +178,7 @@ void Fahrtdatei::MenuItem_MesswerteSpeichernClick()
     m.Add(std::string(kKopfGeraet) + t_.Geraetedaten.GeraeteNr());
     Messwerte2Memo();
     m.EndUpdate();
-    t_.MemoTempSpeichern(*pfad);
+    return t_.MemoTempSpeichern(pfad);
 }
 
 void Fahrtdatei::MenuItem_MesswerteCsvSpeichernClick()

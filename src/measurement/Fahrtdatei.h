@@ -48,6 +48,8 @@ public:
 
     void MenuItem_MesswerteSpeichernClick();
     void MenuItem_MesswerteLadenClick();
+    // The writer without its dialog; a failure is shown, false.
+    bool Speichern(const std::filesystem::path& pfad);
     // "Messwerte als CSV speichern": the trip buffer as the table of
     // MesswertCsv.h, the file qxr-tool's "trip csv" writes.
     void MenuItem_MesswerteCsvSpeichernClick();

@@ -91,11 +91,14 @@ ParameterAbschnitt AbschnittSuchen(const std::vector<std::string>& zeilen)
 
 std::string ParameterDatei::ParameterSatz2String(int r) const
 {
-    const Parametersatz& p = t_.Parameter;
-    const StringGrid& g = p.StringGrid_Par;
-    const uint16_t a = p.Attribut(r);
+    return ParameterZeileAusGitter(t_.Parameter.StringGrid_Par, r);
+}
+
+std::string ParameterZeileAusGitter(const StringGrid& g, int r)
+{
+    const uint16_t a = static_cast<uint16_t>(Hex2Wert(g.Cells(par::kAttribut, r)).wert);
     const auto roh = [&](int spalte, int breite) {
-        return Roh2Text(p.ZellenWert(spalte, r).wert, a, breite);
+        return Roh2Text(Text2Wert(g.Cells(spalte, r), a).wert, a, breite);
     };
 
     const std::string nummer = std::to_string(r - 1);
@@ -120,24 +123,28 @@ std::string ParameterDatei::ParameterSatz2String(int r) const
     return zeile;
 }
 
+std::vector<std::string> ParameterDateiZeilen(const std::vector<std::string>& geraet,
+                                              const std::vector<std::string>& info, const StringGrid& g)
+{
+    std::vector<std::string> z;
+    z.reserve(geraet.size() + info.size() + par::kAnzahl + 6);
+    z.emplace_back(kTagGeraet);
+    z.insert(z.end(), geraet.begin(), geraet.end());
+    z.emplace_back(kTagGeraetEnde);
+    z.emplace_back(kTagInfo);
+    z.insert(z.end(), info.begin(), info.end());
+    z.emplace_back(kTagInfoEnde);
+    z.emplace_back(kTagParameter);
+    for (int r = 1; r <= par::kAnzahl; ++r)
+        z.push_back(ParameterZeileAusGitter(g, r));
+    z.emplace_back(kTagParameterEnde);
+    return z;
+}
+
 void ParameterDatei::DateiAufbauen()
 {
-    Memo& m = t_.Memo_Temp;
-    m.BeginUpdate();
-    m.Clear();
-    m.Add(kTagGeraet);
-    for (const std::string& z : t_.System.Lines())
-        m.Add(z);
-    m.Add(kTagGeraetEnde);
-    m.Add(kTagInfo);
-    for (const std::string& z : t_.Info.Lines())
-        m.Add(z);
-    m.Add(kTagInfoEnde);
-    m.Add(kTagParameter);
-    for (int r = 1; r <= par::kAnzahl; ++r)
-        m.Add(ParameterSatz2String(r));
-    m.Add(kTagParameterEnde);
-    m.EndUpdate();
+    t_.Memo_Temp.SetLines(
+        ParameterDateiZeilen(t_.System.Lines(), t_.Info.Lines(), t_.Parameter.StringGrid_Par));
 }
 
 void ParameterDatei::MenuItem_ParSichernExecute()

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qxr {
 
+class StringGrid;
 class Terminal;
 
 // Parameter files ".qxp"/".qxm": plain text, CR LF, one byte per character,
@@ -67,6 +69,13 @@ struct ParameterDateiBefund {
 };
 ParameterDateiBefund ParameterDateiPruefen(const std::vector<std::string>& zeilen);
 
+// The file line of row r of a grid laid out as StringGrid_Par.
+std::string ParameterZeileAusGitter(const StringGrid& g, int r);
+// A whole file's lines: the device lines, the note's lines and the 128
+// rows of the grid, each section in its tags.
+std::vector<std::string> ParameterDateiZeilen(const std::vector<std::string>& geraet,
+                                              const std::vector<std::string>& info, const StringGrid& g);
+
 // Writing and reading parameter files, and the import of older parameter
 // images into the memo Parameter2.
 class ParameterDatei {
@@ -86,6 +95,16 @@ public:
     // "Import qzl-Parameter".
     void MenuItem_ImportClick();
 
+    // "Parameterdatei bearbeiten": a parameter file into an emptied grid,
+    // with the limits and display forms its lines carry, to be edited there
+    // without a drive (the edits checked as on a drive) and saved again.
+    void MenuItem_ParameterdateiBearbeitenClick();
+    // "Bearbeitete Parameterdatei speichern": the grid with the device and
+    // note sections of the file being edited, and the exact words beside.
+    void MenuItem_BearbeiteteDateiSpeichernClick();
+    // The file being edited; empty for none.
+    const std::filesystem::path& Bearbeitet() const { return bearbeitet_; }
+
     // The whole file in Memo_Temp, section by section.
     void DateiAufbauen();
     // A file's bytes into Parameter2, with the line markers.
@@ -94,6 +113,12 @@ public:
 
 private:
     Terminal& t_;
+    std::filesystem::path bearbeitet_;
+    std::vector<std::string> bearbeitetGeraet_, bearbeitetInfo_;
 };
+
+inline constexpr std::string_view kBearbeitenTitel = "Parameterdatei bearbeiten";
+inline constexpr std::string_view kBearbeitetSpeichernTitel = "Bearbeitete Parameterdatei speichern";
+inline constexpr std::string_view kKeineBearbeitung = "Keine Parameterdatei in Bearbeitung";
 
 } // namespace qxr

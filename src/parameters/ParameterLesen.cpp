@@ -35,7 +35,7 @@ ParameterLesen::ParameterLesen(Terminal& terminal)
                                 .aufgeben =
                                     [this] {
                                         t_.Verkehr.SatzSoll = 0;
-                                        t_.Msg_KeineAntwort();
+                                        gescheitert();
                                     }})
 {
 }
@@ -49,15 +49,28 @@ void ParameterLesen::MenuItem_ParRxAlClick()
 {
     nurBereiche_ = false;
     danach_ = nullptr;
+    gescheitert_ = nullptr;
     starten();
 }
 
-void ParameterLesen::BereicheLesen(std::function<void()> danach)
+void ParameterLesen::BereicheLesen(std::function<void()> danach, std::function<void()> gescheitert,
+                                   std::string_view anlass)
 {
-    t_.Protokoll.Add("Bereiche des Umrichters unbekannt: Parametersatz wird vor dem Senden gelesen");
+    t_.Protokoll.Add(anlass);
     nurBereiche_ = true;
     danach_ = std::move(danach);
+    gescheitert_ = std::move(gescheitert);
     starten();
+}
+
+void ParameterLesen::gescheitert()
+{
+    t_.Msg_KeineAntwort();
+    danach_ = nullptr;
+    if (auto g = std::move(gescheitert_)) {
+        gescheitert_ = nullptr;
+        g();
+    }
 }
 
 bool ParameterLesen::starten()
@@ -117,11 +130,12 @@ void ParameterLesen::antwortNehmen(int n)
     }
     v.SatzSoll = 0;
     if (!gespeichert_.all()) {
-        t_.Msg_KeineAntwort();
+        gescheitert();
         return;
     }
     if (nurBereiche_) {
         nurBereiche_ = false;
+        gescheitert_ = nullptr;
         if (auto danach = std::move(danach_))
             danach();
         return;
@@ -139,25 +153,34 @@ bool ParameterLesen::ParameterSpeichern()
         return false;
     gespeichert_.set(nummer);
     const int r = nummer + 1;
-    const uint16_t attribut = wort(a, parAntwort::PosAttribut);
-    t_.Parameter.BereichMerken(t_.Port.Verbindung, nummer,
-                               {attribut, wort(a, parAntwort::PosMinimal), wort(a, parAntwort::PosMaximal)});
+    const Geraeteparameter p{
+        {wort(a, parAntwort::PosAttribut), wort(a, parAntwort::PosMinimal), wort(a, parAntwort::PosMaximal)},
+        wort(a, parAntwort::PosWert),
+        wort(a, parAntwort::PosDefault),
+        std::string(zeichen(a, parAntwort::PosName, par::kNameLaenge)),
+        std::string(zeichen(a, parAntwort::PosEinheit, par::kEinheitLaenge))};
+    t_.Parameter.GeraeteparameterMerken(t_.Port.Verbindung, nummer, p);
     if (nurBereiche_)
         return true;
 
-    StringGrid& g = t_.Parameter.StringGrid_Par;
-    g.SetCells(par::kName, r, zeichen(a, parAntwort::PosName, par::kNameLaenge));
-    g.SetCells(par::kWert, r, Wert2Text(wort(a, parAntwort::PosWert), attribut));
-    g.SetCells(par::kEinheit, r, zeichen(a, parAntwort::PosEinheit, par::kEinheitLaenge));
-    g.SetCells(par::kMinimal, r, Wert2Text(wort(a, parAntwort::PosMinimal), attribut));
-    g.SetCells(par::kMaximal, r, Wert2Text(wort(a, parAntwort::PosMaximal), attribut));
-    g.SetCells(par::kDefault, r, Wert2Text(wort(a, parAntwort::PosDefault), attribut));
+    ParameterZeileSetzen(t_.Parameter.StringGrid_Par, r, p);
+    t_.Parameter.WortHinterlegen(r, p.wert);
+    return true;
+}
+
+void ParameterZeileSetzen(StringGrid& g, int r, const Geraeteparameter& p)
+{
+    const uint16_t attribut = p.bereich.attribut;
+    g.SetCells(par::kName, r, p.name);
+    g.SetCells(par::kWert, r, Wert2Text(p.wert, attribut));
+    g.SetCells(par::kEinheit, r, p.einheit);
+    g.SetCells(par::kMinimal, r, Wert2Text(p.bereich.minimal, attribut));
+    g.SetCells(par::kMaximal, r, Wert2Text(p.bereich.maximal, attribut));
+    g.SetCells(par::kDefault, r, Wert2Text(p.standard, attribut));
     g.SetCells(par::kAttribut, r, Attribut2Text(attribut));
     g.SetCells(par::kMarke, r, par::kNichtMarkiert);
     for (int s : {par::kWertM1, par::kWertM2, par::kWertM3})
         g.SetCells(s, r, "");
-    t_.Parameter.WortHinterlegen(r, wort(a, parAntwort::PosWert));
-    return true;
 }
 
 } // namespace qxr

@@ -48,8 +48,12 @@ public:
     void MenuItem_ParRxAlClick();
     // The same read for the inverter's ranges alone, the grid left as it
     // is: a write that needs them runs danach once every parameter came; a
-    // read that fails says so and runs nothing.
-    void BereicheLesen(std::function<void()> danach);
+    // read that fails says so and runs gescheitert (when given) instead.
+    // anlass is the protocol line that says why the set is read.
+    static constexpr std::string_view kAnlassBereiche =
+        "Bereiche des Umrichters unbekannt: Parametersatz wird vor dem Senden gelesen";
+    void BereicheLesen(std::function<void()> danach, std::function<void()> gescheitert = nullptr,
+                       std::string_view anlass = kAnlassBereiche);
     // One step: on an answer from the receive loop or when the time-out of
     // IdleTimer_ParameterRx expires.
     void IdleTimer_ParameterRxTimer();
@@ -71,8 +75,15 @@ private:
     Terminal& t_;
     Austausch austausch_;
     std::bitset<par::kAnzahl> gespeichert_; // rows stored during this read
+    void gescheitert();
+
     bool nurBereiche_ = false;
     std::function<void()> danach_;
+    std::function<void()> gescheitert_;
 };
+
+// A row of a grid laid out as StringGrid_Par as a read leaves it: the
+// answer's texts, the mark cleared and the value history emptied.
+void ParameterZeileSetzen(StringGrid& g, int r, const Geraeteparameter& p);
 
 } // namespace qxr

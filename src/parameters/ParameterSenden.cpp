@@ -69,15 +69,20 @@ std::string meldungAusserhalb(const std::vector<Ausserhalb>& a)
 } // namespace
 
 ParameterSenden::ParameterSenden(Terminal& terminal)
-    : t_(terminal), satz_(terminal.Verkehr, terminal.IdleTimer_ParametersatzTx, kSatzSchritt,
-                          {.uebergehen = [this] { return fremdeAntwort(); },
-                           .auswerten = [this](const Austausch::Rahmen&, int) { satzAntwort(); },
-                           .wiederholt = "Daten gesendet",
-                           .aufgeben =
-                               [this] {
-                                   t_.Verkehr.SatzSoll = 0;
-                                   nichtBestaetigt();
-                               }}),
+    : t_(terminal),
+      satz_(terminal.Verkehr, terminal.IdleTimer_ParametersatzTx, kSatzSchritt,
+            {.uebergehen = [this] { return fremdeAntwort(); },
+             .auswerten = [this](const Austausch::Rahmen&, int) { satzAntwort(); },
+             .wiederholt = "Daten gesendet",
+             .aufgeben =
+                 [this] {
+                     t_.Verkehr.SatzSoll = 0;
+                     const std::string grund = nichtBestaetigt();
+                     const uint8_t* s = t_.Verkehr.SendeDatensatz.data();
+                     const int n = wortAn(s, parSchreiben::PosNummer);
+                     t_.Besuch.SatzzeileNichtBestaetigt(n, wortAn(s, parSchreiben::PosWert), grund);
+                     t_.Besuch.SatzBeendet(befehl(), "abgebrochen bei P" + std::to_string(n) + ": " + grund);
+                 }}),
       einzel_(terminal.Verkehr, terminal.IdleTimer_ParameterChanged, kEinzelSchritt,
               {.uebergehen = [this] { return fremdeAntwort(); },
                .auswerten =
@@ -85,12 +90,18 @@ ParameterSenden::ParameterSenden(Terminal& terminal)
                        t_.Protokoll.Add("Parameter abgespeichert");
                        markeLoeschen();
                        t_.Verkehr.SatzSoll = 0;
+                       const uint8_t* s = t_.Verkehr.SendeDatensatz.data();
+                       t_.Besuch.ParameterGeschrieben(wortAn(s, parSchreiben::PosNummer),
+                                                      wortAn(s, parSchreiben::PosWert), true);
                    },
                .wiederholt = {},
                .aufgeben =
                    [this] {
-                       nichtBestaetigt();
+                       const std::string grund = nichtBestaetigt();
                        t_.Verkehr.SatzSoll = 0;
+                       const uint8_t* s = t_.Verkehr.SendeDatensatz.data();
+                       t_.Besuch.ParameterGeschrieben(wortAn(s, parSchreiben::PosNummer),
+                                                      wortAn(s, parSchreiben::PosWert), false, grund);
                    }})
 {
 }
@@ -122,11 +133,11 @@ bool ParameterSenden::fremdeAntwort()
     return true;
 }
 
-void ParameterSenden::nichtBestaetigt()
+std::string ParameterSenden::nichtBestaetigt()
 {
     if (!abweichend_) {
         t_.Msg_KeineAntwort();
-        return;
+        return "Keine Antwort vom Umrichter";
     }
     // The inverter answered, with another value: it did not take this one.
     const uint8_t* s = t_.Verkehr.SendeDatensatz.data();
@@ -135,6 +146,12 @@ void ParameterSenden::nichtBestaetigt()
                              " statt " + std::to_string(wortAn(s, parSchreiben::PosWert));
     t_.Protokoll.Add(text);
     t_.Meldung("Fehler", text);
+    return text;
+}
+
+std::string_view ParameterSenden::befehl() const
+{
+    return SendeModus == ' ' ? "Datensatz zum Umrichter schicken" : "Markierte Daten z.Umrichter schicken";
 }
 
 std::string ParameterSenden::GeraeteFrage() const
@@ -206,6 +223,11 @@ void ParameterSenden::ParameterSatzTx(char zeichen)
         uint16_t w = 0;
         if (!zuSenden(i + 1, w))
             continue;
+        // In a visit the drive's set is kept before the first change.
+        if (!t_.Besuch.Gesichert()) {
+            t_.Besuch.VorAenderung([this, zeichen] { ParameterSatzTx(zeichen); });
+            return;
+        }
         bool unbekannt = false;
         if (!bereicheGeprueft(unbekannt)) {
             if (unbekannt && bereicheGelesen_)
@@ -216,6 +238,7 @@ void ParameterSenden::ParameterSatzTx(char zeichen)
         }
         zeileAnkuendigen(i, w);
         anfrageFuellen(i, kSatzAttribut, w);
+        t_.Besuch.SatzBeginnt();
         if (satz_.senden(parSchreiben::SatzZeilen, parSchreiben::Laenge, Satztyp::ParameterSchreiben,
                          Subcode::Keiner))
             v.SatzZaehler = static_cast<int16_t>(i);
@@ -269,6 +292,7 @@ void ParameterSenden::satzBeenden()
         SendeModus == ' ' ? "Alle Parameter uebertragen" : "Alle markierten Parameter uebertragen";
     t_.Protokoll.Add(text);
     t_.Meldung("Info", text);
+    t_.Besuch.SatzBeendet(befehl(), text);
 }
 
 void ParameterSenden::IdleTimer_ParametersatzTxTimer()
@@ -281,6 +305,8 @@ void ParameterSenden::satzAntwort()
     Datensatzverkehr& v = t_.Verkehr;
     t_.Protokoll.Add("  OK von Umrichter");
     markeLoeschen();
+    const uint8_t* s = v.SendeDatensatz.data();
+    t_.Besuch.SatzzeileBestaetigt(wortAn(s, parSchreiben::PosNummer), wortAn(s, parSchreiben::PosWert));
     ++v.SatzZaehler;
     if (v.SatzZaehler >= v.SatzSoll) {
         t_.Parameter.ParameterChangedOff();
@@ -321,6 +347,12 @@ void ParameterSenden::ParameterUebetragen(int n, uint16_t attribut, uint16_t wer
     if (!v.PortBereit()) {
         // Kept marked for "Markierte Daten z.Umrichter schicken".
         p.StringGrid_Par.SetCells(par::kMarke, n + 1, par::kMarkiert);
+        return;
+    }
+    // In a visit the drive's set is kept before the first change; the row
+    // stays marked until the write is confirmed.
+    if (!t_.Besuch.Gesichert()) {
+        t_.Besuch.VorAenderung([this, n, attribut, wert] { ParameterUebetragen(n, attribut, wert); });
         return;
     }
     const Geraetebereich* b = p.Bereich(t_.Port.Verbindung, n);

@@ -58,8 +58,10 @@ private:
     // buffer: another kind, another parameter, another value (a late
     // answer to an earlier write). It confirms nothing.
     bool fremdeAntwort();
-    // No confirmation after the last repetition.
-    void nichtBestaetigt();
+    // No confirmation after the last repetition; what was shown.
+    std::string nichtBestaetigt();
+    // The menu item's caption of the set write under way.
+    std::string_view befehl() const;
     // The selected rows checked against the inverter's own ranges: true
     // when every word fits; else one message names the rows outside and
     // nothing is sent. unbekannt is set when a row's range is not known

@@ -76,8 +76,36 @@ void Parametersatz::BereichMerken(uint32_t verbindung, int n, const Geraeteberei
         BereicheVergessen();
         bereichVerbindung_ = verbindung;
     }
-    bereiche_[static_cast<size_t>(n)] = b;
+    geraet_[static_cast<size_t>(n)].bereich = b;
     bereichBekannt_.set(static_cast<size_t>(n));
+    antwortBekannt_.reset(static_cast<size_t>(n));
+}
+
+void Parametersatz::GeraeteparameterMerken(uint32_t verbindung, int n, const Geraeteparameter& p)
+{
+    if (n < 0 || n >= par::kAnzahl)
+        return;
+    BereichMerken(verbindung, n, p.bereich);
+    geraet_[static_cast<size_t>(n)] = p;
+    antwortBekannt_.set(static_cast<size_t>(n));
+}
+
+const Geraeteparameter* Parametersatz::GeraeteparameterVon(uint32_t verbindung, int n) const
+{
+    if (!Bereich(verbindung, n) || !antwortBekannt_.test(static_cast<size_t>(n)))
+        return nullptr;
+    return &geraet_[static_cast<size_t>(n)];
+}
+
+bool Parametersatz::SatzGelesen(uint32_t verbindung) const
+{
+    return verbindung == bereichVerbindung_ && bereichBekannt_.all() && antwortBekannt_.all();
+}
+
+void Parametersatz::GeraetewertBestaetigt(uint32_t verbindung, int n, uint16_t wert)
+{
+    if (GeraeteparameterVon(verbindung, n))
+        geraet_[static_cast<size_t>(n)].wert = wert;
 }
 
 const Geraetebereich* Parametersatz::Bereich(uint32_t verbindung, int n) const
@@ -85,12 +113,24 @@ const Geraetebereich* Parametersatz::Bereich(uint32_t verbindung, int n) const
     if (n < 0 || n >= par::kAnzahl || verbindung != bereichVerbindung_ ||
         !bereichBekannt_.test(static_cast<size_t>(n)))
         return nullptr;
-    return &bereiche_[static_cast<size_t>(n)];
+    return &geraet_[static_cast<size_t>(n)].bereich;
 }
 
 void Parametersatz::BereicheVergessen()
 {
     bereichBekannt_.reset();
+    antwortBekannt_.reset();
+}
+
+void Parametersatz::ZeilenLeeren()
+{
+    StringGrid_Par.BeginUpdate();
+    for (int r = 1; r <= par::kAnzahl; ++r)
+        for (int s = par::kMarke; s < par::kSpalten; ++s)
+            StringGrid_Par.SetCells(s, r, "");
+    StringGrid_Par.EndUpdate();
+    hinterlegt_.fill({});
+    UebernahmeGeraeteTyp.clear();
 }
 
 void Parametersatz::WertVerlaufSchieben(int zeile, std::string_view alterWert)

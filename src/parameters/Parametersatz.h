@@ -51,6 +51,16 @@ struct Geraetebereich {
     uint16_t maximal = 0;
 };
 
+// One parameter as a read's answer gave it: the range, the exact word, the
+// default, and name and unit as delivered (16 and 6 characters).
+struct Geraeteparameter {
+    Geraetebereich bereich;
+    uint16_t wert = 0;
+    uint16_t standard = 0;
+    std::string name;
+    std::string einheit;
+};
+
 // The parameter set and the parameter page around it: the grid that holds
 // the set as cell texts, the markers of the parameter text in the memo
 // Parameter2, the parameter-changed state and the take-over of lines.
@@ -69,6 +79,8 @@ public:
     uint16_t Attribut(int zeile) const;
     // Text2Wert of a cell under the row's attribute.
     Ergebnis<uint16_t> ZellenWert(int spalte, int zeile) const;
+    // Rows 1 to 128 emptied (titles stay), nothing kept behind a cell.
+    void ZeilenLeeren();
     // Columns 11 <- 10 <- 9 <- alterWert.
     void WertVerlaufSchieben(int zeile, std::string_view alterWert);
     // True once a cell below the title row was written.
@@ -91,6 +103,14 @@ public:
     // when none did.
     const Geraetebereich* Bereich(uint32_t verbindung, int n) const;
     void BereicheVergessen();
+    // The whole answer, kept beside the range: the drive's set as this
+    // connection knows it, apart from the grid (which a file or the user
+    // may have changed). A confirmed write moves its word on.
+    void GeraeteparameterMerken(uint32_t verbindung, int n, const Geraeteparameter& p);
+    const Geraeteparameter* GeraeteparameterVon(uint32_t verbindung, int n) const;
+    // Every parameter's whole answer is kept for this connection.
+    bool SatzGelesen(uint32_t verbindung) const;
+    void GeraetewertBestaetigt(uint32_t verbindung, int n, uint16_t wert);
 
     // Lines of Parameter2 ---------------------------------------------------
     int32_t DateiZeilen = 0;     // lines loaded; 0 when nothing was loaded
@@ -146,7 +166,8 @@ private:
     std::array<Hinterlegt, par::kAnzahl> hinterlegt_{};
     uint32_t bereichVerbindung_ = 0;
     std::bitset<par::kAnzahl> bereichBekannt_;
-    std::array<Geraetebereich, par::kAnzahl> bereiche_{};
+    std::bitset<par::kAnzahl> antwortBekannt_;
+    std::array<Geraeteparameter, par::kAnzahl> geraet_{};
 };
 
 // The device type of a parameter file held in the memo: its "Geraetetyp: "

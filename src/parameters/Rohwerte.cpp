@@ -2,6 +2,7 @@
 
 #include "conversion/Wandlung.h"
 #include "parameters/Parametersatz.h"
+#include "platform/Datei.h"
 
 #include <vector>
 
@@ -53,15 +54,33 @@ std::vector<std::string_view> zeilen(std::string_view text)
 
 std::string RohwerteText(const Parametersatz& p)
 {
+    Rohwertsatz satz;
+    for (int n = 0; n < static_cast<int>(satz.size()); ++n) {
+        const int r = n + 1;
+        if (const auto w = p.SendeWert(r); w.ok)
+            satz[static_cast<size_t>(n)] = Rohwert{w.wert, p.Attribut(r)};
+    }
+    return RohwerteText(satz);
+}
+
+std::string RohwerteText(const Rohwertsatz& satz)
+{
     std::string text(kAnfang);
     text += kZeilenende;
-    for (int n = 0; n < static_cast<int>(Rohwertsatz{}.size()); ++n) {
-        const int r = n + 1;
-        const auto w = p.SendeWert(r);
+    for (size_t n = 0; n < satz.size(); ++n) {
+        const auto& w = satz[n];
+        // Appended piece by piece: GCC 12 at -O3 sees an overlapping copy in
+        // a chain of operator+.
         text += 'P';
         text += std::to_string(n);
         text += '=';
-        text += w.ok ? hex4(w.wert) + " Atr=" + hex4(p.Attribut(r)) : std::string("-");
+        if (w) {
+            text += hex4(w->wort);
+            text += " Atr=";
+            text += hex4(w->attribut);
+        } else {
+            text += '-';
+        }
         text += kZeilenende;
     }
     text += kEnde;
@@ -108,6 +127,50 @@ bool RohwerteLesen(std::string_view text, Rohwertsatz& satz, std::string& grund)
     }
     satz = gelesen;
     return true;
+}
+
+std::filesystem::path RohwertePfad(std::filesystem::path parameterdatei)
+{
+    return parameterdatei.replace_extension(std::string(kRohwerteEndung));
+}
+
+bool RohwerteBeiDateiLesen(const std::filesystem::path& parameterdatei, std::optional<Rohwertsatz>& roh,
+                           std::string& grund)
+{
+    roh.reset();
+    const std::filesystem::path pfad = RohwertePfad(parameterdatei);
+    std::error_code fehler;
+    if (!std::filesystem::exists(pfad, fehler))
+        return true;
+    // 128 lines of some 20 bytes; anything much larger is no such file.
+    constexpr std::size_t kHoechstens = 64 * 1024;
+    const DateiGelesen gelesen = DateiLesen(pfad, kHoechstens);
+    if (!gelesen.ok) {
+        grund = "Konnte Datei nicht oeffnen!";
+        return false;
+    }
+    Rohwertsatz satz;
+    if (gelesen.mehr) {
+        grund = "keine Rohwerte-Datei";
+        return false;
+    }
+    if (!RohwerteLesen(gelesen.inhalt, satz, grund))
+        return false;
+    roh = satz;
+    return true;
+}
+
+void RohwerteHinterlegen(Parametersatz& p, const Rohwertsatz& roh)
+{
+    const StringGrid& g = p.StringGrid_Par;
+    for (int n = 0; n < static_cast<int>(roh.size()); ++n) {
+        const auto& r = roh[static_cast<size_t>(n)];
+        const int zeile = n + 1;
+        const auto a = p.ZeilenAttribut(zeile);
+        if (r && a.ok && a.wert == r->attribut && g.Cells(par::kWert, zeile) == Wert2Text(r->wort, a.wert) &&
+            p.ZellenWert(par::kWert, zeile).ok)
+            p.WortHinterlegen(zeile, r->wort);
+    }
 }
 
 } // namespace qxr

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,19 @@ using Rohwertsatz = std::array<std::optional<Rohwert>, 128>;
 // The lines of the file for the words behind the grid (Parametersatz::
 // SendeWert) with the rows' attributes.
 std::string RohwerteText(const Parametersatz& p);
+std::string RohwerteText(const Rohwertsatz& satz);
 // Reads the text of such a file; false with a German reason when it is not
 // one, or not whole.
 bool RohwerteLesen(std::string_view text, Rohwertsatz& satz, std::string& grund);
+
+// The file beside a parameter file: the same name with kRohwerteEndung.
+std::filesystem::path RohwertePfad(std::filesystem::path parameterdatei);
+// Reads it when it is there (roh stays empty when not); false with the
+// reason when it is there and cannot be read or is not whole.
+bool RohwerteBeiDateiLesen(const std::filesystem::path& parameterdatei, std::optional<Rohwertsatz>& roh,
+                           std::string& grund);
+// After a take-over from the file: its exact words go behind the rows
+// whose text they give (a line changed by hand since wins).
+void RohwerteHinterlegen(Parametersatz& p, const Rohwertsatz& roh);
 
 } // namespace qxr

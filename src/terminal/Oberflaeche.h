@@ -167,3 +167,29 @@ public:
 };
 
 } // namespace qxr
+
+namespace qxr {
+
+// Where service visits are kept, and what the surroundings do with them.
+class Besuchsablage {
+public:
+    virtual ~Besuchsablage() = default;
+    // The base folder of the visit folders; empty: no visit is kept.
+    virtual std::filesystem::path Basisordner() = 0;
+    // Who makes the changes, as the visit log names it.
+    virtual std::string_view Wer() const = 0;
+    // Shows the core's visit log (Servicebesuch::Besuchsprotokoll).
+    virtual void ProtokollZeigen() {}
+    // Lets the user choose another base folder.
+    virtual void BasisordnerWaehlen() {}
+    // The service report of a visit folder as PDF, saved all or nothing.
+    virtual DateiGeschrieben BerichtSchreiben(const std::filesystem::path& ordner,
+                                              const std::filesystem::path& pdf)
+    {
+        (void)ordner;
+        (void)pdf;
+        return {false, "Servicebericht wird hier nicht erstellt"};
+    }
+};
+
+} // namespace qxr

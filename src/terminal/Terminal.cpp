@@ -278,5 +278,10 @@ void Terminal::FormActivate() {}
 void Terminal::MenuItem_UnterschiedeMarkierenClick() { Parameter.MenuItem_UnterschiedeMarkierenClick(); }
 void Terminal::MenuItem_DiagrammBildSpeichernClick() { Diagramm.MenuItem_DiagrammBildSpeichernClick(); }
 void Terminal::MenuItem_MesswerteCsvSpeichernClick() { Fahrtdateien.MenuItem_MesswerteCsvSpeichernClick(); }
+void Terminal::MenuItem_BesuchsprotokollClick() { Besuch.MenuItem_BesuchsprotokollClick(); }
+void Terminal::MenuItem_ServiceberichtSpeichernClick() { Besuch.MenuItem_ServiceberichtSpeichernClick(); }
+void Terminal::MenuItem_BesuchsordnerClick() { Besuch.MenuItem_BesuchsordnerClick(); }
+void Terminal::MenuItem_ParameterdateiBearbeitenClick() { Parameterdatei.MenuItem_ParameterdateiBearbeitenClick(); }
+void Terminal::MenuItem_BearbeiteteDateiSpeichernClick() { Parameterdatei.MenuItem_BearbeiteteDateiSpeichernClick(); }
 
 } // namespace qxr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "besuch/Servicebesuch.h"
 #include "device/EEPROMBefehle.h"
 #include "device/Geraetedaten.h"
 #include "device/Geraeteidentifikation.h"
@@ -71,6 +72,8 @@ public:
     Unterschiedsfenster* unterschiedsfenster() { return umgebung_.unterschiedsfenster; }
     Rueckfrage* rueckfrage() { return umgebung_.rueckfrage; }
     Diagrammbild* diagrammbild() { return umgebung_.diagrammbild; }
+    Besuchsablage* besuchsablage() { return umgebung_.besuchsablage; }
+    const Besuchsablage* besuchsablage() const { return umgebung_.besuchsablage; }
 
     // Saves Memo_Temp's text as the whole file (all or nothing); a failure
     // is shown with its reason and leaves the file as it was.
@@ -130,6 +133,8 @@ public:
     Ereignisanzeige Ereignisse{*this};      // event grid, decoded entry
     Ereignisabfrage EreignisAbfrage{*this}; // status, entries, clearing
     Ereignisdatei Ereignisdateien{*this};   // event log files
+    // the service visit: safety copies, the visit log, the report
+    Servicebesuch Besuch{*this};
 
     // Menu handlers ---------------------------------------------------------
     void MenuItemParLesenClick();
@@ -183,6 +188,14 @@ public:
     // "Messwerte": the diagram as a picture, the trip as a CSV table.
     void MenuItem_DiagrammBildSpeichernClick();
     void MenuItem_MesswerteCsvSpeichernClick();
+    // "Geraetedaten": the visit log, the service report.
+    void MenuItem_BesuchsprotokollClick();
+    void MenuItem_ServiceberichtSpeichernClick();
+    // "Einstellungen": where the visit folders lie.
+    void MenuItem_BesuchsordnerClick();
+    // "Parameter": a parameter file edited in the grid without a drive.
+    void MenuItem_ParameterdateiBearbeitenClick();
+    void MenuItem_BearbeiteteDateiSpeichernClick();
 
     // Port box ---------------------------------------------------------------
     void ComboBoxPortChange();

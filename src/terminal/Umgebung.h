@@ -39,6 +39,9 @@ struct Umgebung {
     // The diagram's picture; without it "Diagramm als Bild speichern" does
     // nothing.
     Diagrammbild* diagrammbild = nullptr;
+    // Where service visits are kept; without it no visit is kept and every
+    // change goes on as it always did.
+    Besuchsablage* besuchsablage = nullptr;
 };
 
 } // namespace qxr

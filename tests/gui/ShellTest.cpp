@@ -56,7 +56,9 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
           {"MenuItem_TxDtMark", "Markierte Daten z.Umrichter schicken", "", false},
           {"MenuItem_ParSichern", "Parameter in Datei schreiben", "Ctrl+S", true},
           // added behind the known items
-          {"MenuItem_UnterschiedeMarkieren", "Unterschiede zur Datei markieren", "", true}}},
+          {"MenuItem_UnterschiedeMarkieren", "Unterschiede zur Datei markieren", "", true},
+          {"MenuItem_ParameterdateiBearbeiten", "Parameterdatei bearbeiten", "", true},
+          {"MenuItem_BearbeiteteDateiSpeichern", "Bearbeitete Parameterdatei speichern", "", false}}},
         {"Messwerte",
          {{"MenuItem_MessdatenRd", "Messdaten abfragen", "", false},
           {"MenuItem_MessdatenAufzeichnen", "Messdaten aufzeichnen", "F8", false},
@@ -82,7 +84,10 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
          {{"MenuItem_RdGer", "Geraetedaten lesen", "", false},
           {"MenuItem_WRBetr", "Betreiber eingeben", "", true},
           {"MenuItem_WrAnlNr", "Anlagen-Nummer eingeben", "", false},
-          {"MenuItem_WRKomm", "Kommission eingeben", "", false}}},
+          {"MenuItem_WRKomm", "Kommission eingeben", "", false},
+          // added behind the known items
+          {"MenuItem_Besuchsprotokoll", "Besuchsprotokoll anzeigen", "", true},
+          {"MenuItem_ServiceberichtSpeichern", "Servicebericht speichern", "", false}}},
         {"Initialisierung",
          {{"MenuItem_PrgEin", "Initialisierungsmodus ein", "", false},
           {"MenuItem_PrgAus", "Initialisierungsmodus aus", "", false},
@@ -97,7 +102,9 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
           {"AbgleichdatenSpeichern", "Abgleichdaten abspeichern", "", false}}},
         {"Einstellungen",
          {{"MenuItemCOMPort", "Port konfigurieren", "", false},
-          {"EinstellungenSpeichern", "Einstellungen speichern", "", false}}},
+          {"EinstellungenSpeichern", "Einstellungen speichern", "", false},
+          // added behind the known items
+          {"MenuItem_Besuchsordner", "Besuchsordner festlegen", "", true}}},
         {"Hilfe",
          {{"MenuItemVersion", "Version V01.26", "", false},
           // added behind the known items

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace qxr::test {
 
@@ -178,6 +179,37 @@ int TerminalUmgebung::zeileIndex(std::string_view text, int ab) const
 int TerminalUmgebung::zeilenAnzahl(std::string_view text) const
 {
     return test::zeilenAnzahl(terminal->Protokoll, text);
+}
+
+FakeBesuchsablage::FakeBesuchsablage()
+{
+    std::error_code f;
+    const auto tmp = std::filesystem::temp_directory_path(f);
+    for (int i = 0; i < 1000; ++i) {
+        auto p = tmp / ("qxr-besuch-" + std::to_string(std::rand()) + "-" + std::to_string(i));
+        if (std::filesystem::create_directory(p, f)) {
+            eigen_ = p;
+            break;
+        }
+    }
+    basis = eigen_;
+}
+
+FakeBesuchsablage::~FakeBesuchsablage()
+{
+    std::error_code f;
+    if (!eigen_.empty())
+        std::filesystem::remove_all(eigen_, f);
+}
+
+std::vector<std::string> FakeBesuchsablage::dateien(const std::filesystem::path& ordner) const
+{
+    std::vector<std::string> namen;
+    std::error_code f;
+    for (const auto& e : std::filesystem::directory_iterator(ordner, f))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    return namen;
 }
 
 } // namespace qxr::test

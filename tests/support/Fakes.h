@@ -176,6 +176,8 @@ public:
     bool JaNeinFragen(std::string_view titel, std::string_view text) override
     {
         fragen.push_back(std::string(titel) + ": " + std::string(text));
+        if (beimFragen)
+            beimFragen();
         if (antworten.empty())
             return false;
         const bool ja = antworten.front();
@@ -184,6 +186,8 @@ public:
     }
     std::deque<bool> antworten;
     std::vector<std::string> fragen;
+    // Runs while the question is open.
+    std::function<void()> beimFragen;
 };
 
 // The picture of the diagram: the scripted sizes in order (cancelled when
@@ -212,6 +216,40 @@ public:
     int groesseGefragt = 0;
     std::vector<Bild> bilder;
     DateiGeschrieben ergebnis{true, {}};
+};
+
+// Where visits are kept: a folder of the test's own (removed at the end)
+// unless basis is set; records what was shown and the reports asked for.
+class FakeBesuchsablage : public Besuchsablage {
+public:
+    FakeBesuchsablage();
+    ~FakeBesuchsablage() override;
+    FakeBesuchsablage(const FakeBesuchsablage&) = delete;
+    FakeBesuchsablage& operator=(const FakeBesuchsablage&) = delete;
+
+    std::filesystem::path Basisordner() override { return basis; }
+    std::string_view Wer() const override { return wer; }
+    void ProtokollZeigen() override { ++gezeigt; }
+    DateiGeschrieben BerichtSchreiben(const std::filesystem::path& ordner,
+                                      const std::filesystem::path& pdf) override
+    {
+        berichte.push_back({ordner, pdf});
+        return ergebnis;
+    }
+    // The files of the visit folder below the base, by name.
+    std::vector<std::string> dateien(const std::filesystem::path& ordner) const;
+
+    std::filesystem::path basis;
+    std::string wer = "Terminal";
+    int gezeigt = 0;
+    struct Bericht {
+        std::filesystem::path ordner, pdf;
+    };
+    std::vector<Bericht> berichte;
+    DateiGeschrieben ergebnis{true, {}};
+
+private:
+    std::filesystem::path eigen_;
 };
 
 // A terminal core in virtual time with fake windows and a fake platform:

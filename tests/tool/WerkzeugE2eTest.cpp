@@ -537,6 +537,10 @@ TEST(WerkzeugE2eBedienung, FalscherAufrufNenntDieOption)
         {{"backup", "--dir", "d"}, "backup braucht --ports"},
         {{"backup", "--ports", "COM9,COM9", "--dir", "d"}, "--ports: COM9 steht zweimal in der Liste"},
         {{"backup", "--ports", "COM9,drucker", "--dir", "d"}, "--ports: \"drucker\" ist weder COMn"},
+        {{"report", "ordner"}, "report braucht --output"},
+        {{"report", "-o", "b.pdf"}, "report braucht einen Besuchsordner"},
+        {{"--visit-dir"}, "--visit-dir braucht einen Wert"},
+        {{"--visit-dir=", "--port", "COM9", "identify"}, "--visit-dir: leerer Wert"},
     };
     for (const Bedienung& b : faelle) {
         const Lauf lauf = werkzeug(b.argumente);
@@ -555,7 +559,7 @@ TEST(WerkzeugE2eBedienung, JederBefehlHatEineHilfe)
     const std::vector<std::vector<std::string>> befehle = {
         {"ports"},          {"identify"},        {"params", "read"}, {"params", "write"}, {"params", "diff"},
         {"import"},         {"trip", "fetch"},   {"trip", "record"}, {"trip", "plot"},    {"trip", "csv"},
-        {"events", "read"}, {"events", "clear"}, {"events", "show"}, {"backup"},
+        {"events", "read"}, {"events", "clear"}, {"events", "show"}, {"backup"},          {"report"},
     };
     for (auto b : befehle) {
         b.push_back("--help");
@@ -565,9 +569,9 @@ TEST(WerkzeugE2eBedienung, JederBefehlHatEineHilfe)
     }
     const Lauf uebersicht = werkzeug({"--help"});
     EXPECT_EQ(uebersicht.ende, 0);
-    for (const char* b :
-         {"ports", "identify", "params read", "params write", "params diff", "import", "trip fetch",
-          "trip record", "trip plot", "trip csv", "events read", "events clear", "events show", "backup"})
+    for (const char* b : {"ports", "identify", "params read", "params write", "params diff", "import",
+                          "trip fetch", "trip record", "trip plot", "trip csv", "events read", "events clear",
+                          "events show", "backup", "report"})
         EXPECT_NE(uebersicht.aus.find(std::string("  ") + b), std::string::npos) << b;
 }
 

@@ -13,19 +13,23 @@ extern char** environ;
 
 namespace qxr::test {
 
-Lauf werkzeug(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
-              const std::filesystem::path& verzeichnis, int sekunden)
+namespace {
+
+Lauf ausfuehren(std::vector<std::string> args, const std::vector<std::string>& umgebung,
+                const std::filesystem::path& verzeichnis, int sekunden)
 {
     Lauf lauf;
-    std::vector<std::string> args = {QXR_TOOL_PFAD};
-    args.insert(args.end(), argumente.begin(), argumente.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // The test's environment with the extra variables in front, so they win.
+    // Safety copies of a change go to a folder of the test run, not into
+    // the home folder of whoever runs the tests.
     std::vector<std::string> env = umgebung;
+    static const Ordner besuche;
+    env.push_back("QXR_BESUCHE=" + besuche.pfad.string());
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     std::vector<char*> envp;
@@ -45,7 +49,7 @@ Lauf werkzeug(const std::vector<std::string>& argumente, const std::vector<std::
     if (!verzeichnis.empty())
         posix_spawn_file_actions_addchdir_np(&aktionen, verzeichnis.c_str());
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &aktionen, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], &aktionen, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&aktionen);
     close(aus[1]);
     close(fehler[1]);
@@ -88,6 +92,21 @@ Lauf werkzeug(const std::vector<std::string>& argumente, const std::vector<std::
     waitpid(pid, &status, 0);
     lauf.ende = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return lauf;
+}
+
+} // namespace
+
+Lauf werkzeug(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung,
+              const std::filesystem::path& verzeichnis, int sekunden)
+{
+    std::vector<std::string> args = {QXR_TOOL_PFAD};
+    args.insert(args.end(), argumente.begin(), argumente.end());
+    return ausfuehren(std::move(args), umgebung, verzeichnis, sekunden);
+}
+
+Lauf programm(const std::vector<std::string>& argumente, int sekunden)
+{
+    return ausfuehren(argumente, {}, {}, sekunden);
 }
 
 Ordner::Ordner()

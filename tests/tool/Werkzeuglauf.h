@@ -16,9 +16,13 @@ struct Lauf {
 
 // Runs qxr-tool with these arguments and extra environment variables
 // ("NAME=wert") in a folder (empty: the test's own), waiting at most
-// sekunden; reads its standard output and error. POSIX.
+// sekunden; reads its standard output and error. POSIX. Visit folders go
+// to one temporary folder of the test run unless QXR_BESUCHE is given.
 Lauf werkzeug(const std::vector<std::string>& argumente, const std::vector<std::string>& umgebung = {},
               const std::filesystem::path& verzeichnis = {}, int sekunden = 120);
+
+// Another program (found in PATH) with its arguments, e.g. pdftotext.
+Lauf programm(const std::vector<std::string>& argumente, int sekunden = 60);
 
 // A temporary folder, removed at the end.
 struct Ordner {
