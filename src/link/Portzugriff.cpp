@@ -39,6 +39,7 @@ void Portzugriff::Zuruecksetzen()
     PortHandle = nullptr;
     PortNummer = 0;
     PortOffen = false;
+    LaufzeitZuschlag = 0;
 }
 
 uint8_t Portzugriff::PortNummerAusText(std::string_view text)
@@ -65,6 +66,8 @@ bool Portzugriff::PortOeffnen(uint8_t n)
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
     l_.IdleTimer_Verbindungsverlust.stop();
+    // Twice: a round trip measured once may grow under load by as much.
+    LaufzeitZuschlag = ok ? static_cast<int>(2 * port.rundlauf().count()) : 0;
     if (ok) {
         ++Verbindung;
         oeffnungsfehler_ = {OpenFailure::Reason::None, {}};

@@ -279,6 +279,11 @@ long NetSocket::empfangen(uint8_t* ziel, size_t n)
     return -1;
 }
 
+bool NetSocket::lesbar(std::chrono::milliseconds frist)
+{
+    return offen() && warten(s_, false, static_cast<int>(frist.count())) > 0;
+}
+
 void NetSocket::schliessen()
 {
 #ifdef _WIN32

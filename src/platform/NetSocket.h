@@ -27,6 +27,8 @@ public:
     // What has arrived, never waiting: > 0 bytes, 0 none, -1 gone.
     long empfangen(uint8_t* ziel, size_t n);
     void schliessen();
+    // Waits up to `frist` for bytes (or the peer leaving); true when any.
+    bool lesbar(std::chrono::milliseconds frist);
     // Why the connection went (empty while it holds).
     const std::string& verlustGrund() const { return verlust_; }
 

@@ -99,7 +99,32 @@ bool NetworkPort::open(const std::string& geraet)
     telnet_ = a->telnet;
     codec_ = TelnetCodec{};
     letzterFehler_ = {OpenFailure::Reason::None, {}};
-    if (telnet_ && !senden(codec_.begruessung())) {
+    if (!telnet_)
+        return true;
+    std::vector<uint8_t> gruss = codec_.begruessung();
+    const std::vector<uint8_t> frage = codec_.baudrateFragen();
+    gruss.insert(gruss.end(), frage.begin(), frage.end());
+    const auto gesendet = std::chrono::steady_clock::now();
+    if (!senden(gruss)) {
+        letzterFehler_ = {OpenFailure::Reason::Unknown, socket_.verlustGrund()};
+        socket_.schliessen();
+        return false;
+    }
+    // The server's answer to the question is a round trip through
+    // everything between here and the line, relays included, which the
+    // handshake with the nearest of them does not show.
+    const auto ende = gesendet + kMessFrist;
+    while (codec_.gemeldeteBaudrate() == 0 && !codec_.comPortAbgelehnt() && !verloren()) {
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        if (rest.count() <= 0 || !socket_.lesbar(rest))
+            break;
+        abholen();
+    }
+    if (codec_.gemeldeteBaudrate() != 0)
+        rundlauf_ = std::max(rundlauf_, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - gesendet));
+    if (verloren()) {
         letzterFehler_ = {OpenFailure::Reason::Unknown, socket_.verlustGrund()};
         socket_.schliessen();
         return false;

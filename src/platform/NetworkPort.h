@@ -30,6 +30,9 @@ public:
 
     // How long opening waits for the server.
     static constexpr std::chrono::milliseconds kVerbindenFrist{3000};
+    // How long opening waits for the server's answer that measures the
+    // round trip.
+    static constexpr std::chrono::milliseconds kMessFrist{1000};
     // How long a write waits for room, as a local port's.
     static constexpr std::chrono::milliseconds kSchreibFrist{20};
 

@@ -47,10 +47,10 @@ std::vector<uint8_t> TelnetCodec::einstellungen(uint32_t baud) const
     return z;
 }
 
-std::vector<uint8_t> TelnetCodec::verwerfen() const
+std::vector<uint8_t> TelnetCodec::baudrateFragen() const
 {
     std::vector<uint8_t> z;
-    sb(z, PURGE_DATA, {3});
+    sb(z, SET_BAUDRATE, {0, 0, 0, 0});
     return z;
 }
 
@@ -101,8 +101,10 @@ void TelnetCodec::verhandeln(uint8_t befehl, uint8_t option, std::vector<uint8_t
             wir_[option] = false;
             senden(WONT);
         }
-        if (option == COM_PORT)
+        if (option == COM_PORT) {
             comPort_ = false;
+            abgelehnt_ = true;
+        }
         break;
     case WILL: // the server offers to use an option
         if (option == BINARY || option == SGA) {

@@ -47,8 +47,6 @@ public:
     // 8N1 at `baud`, no flow control, DTR on, RTS off, notifications of
     // overrun, parity, framing and break only.
     std::vector<uint8_t> einstellungen(uint32_t baud) const;
-    // Both queues of the server's port emptied.
-    std::vector<uint8_t> verwerfen() const;
 
     // The line's bytes as Telnet carries them (IAC doubled), appended.
     static void verpacken(const uint8_t* daten, size_t n, std::vector<uint8_t>& ziel);
@@ -63,8 +61,13 @@ public:
     // The server agreed to the COM port option (it may refuse, and then the
     // line stays as the server was set up).
     bool comPortAktiv() const { return comPort_; }
-    // The server said its baud rate after the client set it (0: not yet).
+    // The server said its baud rate after the client set or asked it (0:
+    // not yet).
     uint32_t gemeldeteBaudrate() const { return baud_; }
+    // The server refused the COM port option.
+    bool comPortAbgelehnt() const { return abgelehnt_; }
+    // The baud rate asked, not set: the server's answer is one round trip.
+    std::vector<uint8_t> baudrateFragen() const;
 
     // Line state bits to error flags.
     static uint32_t fehlerAusLinienzustand(uint8_t zustand);
@@ -82,6 +85,7 @@ private:
     bool wir_[256] = {};
     bool sie_[256] = {};
     bool comPort_ = false;
+    bool abgelehnt_ = false;
     uint32_t baud_ = 0;
 };
 

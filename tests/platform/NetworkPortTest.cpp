@@ -58,9 +58,9 @@ public:
         c_ = ::accept(hoerer_, nullptr, nullptr);
         return c_ >= 0;
     }
-    void senden(const Bytes& b)
+    bool senden(const Bytes& b)
     {
-        ASSERT_EQ(::send(c_, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size()));
+        return ::send(c_, b.data(), b.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(b.size());
     }
     // Reads until n bytes came (or nothing more comes for a while).
     Bytes lesen(size_t n)
@@ -117,11 +117,24 @@ TEST(NetworkPort, Rfc2217GreetsSetsTheLineAndCarriesBytesBothWays)
 {
     FakeServer server;
     NetworkPort port;
-    ASSERT_TRUE(port.open(server.name("rfc2217://")));
-    ASSERT_TRUE(server.annehmen());
     TelnetCodec erwartet;
-    const Bytes gruss = erwartet.begruessung();
-    EXPECT_EQ(server.lesen(gruss.size()), gruss);
+    Bytes gruss = erwartet.begruessung();
+    const Bytes frage = erwartet.baudrateFragen();
+    gruss.insert(gruss.end(), frage.begin(), frage.end());
+    // Opening waits for the server's answer to its question (the round
+    // trip): the server answers from a thread of its own.
+    Bytes gelesen;
+    std::thread gegenstelle([&] {
+        if (!server.annehmen())
+            return;
+        gelesen = server.lesen(gruss.size());
+        server.senden(
+            {IAC, TelnetCodec::SB, TelnetCodec::COM_PORT, 101, 0, 0, 0x25, 0x80, IAC, TelnetCodec::SE});
+    });
+    const bool offen = port.open(server.name("rfc2217://"));
+    gegenstelle.join();
+    ASSERT_TRUE(offen);
+    EXPECT_EQ(gelesen, gruss) << "greeting, then the baud rate asked";
     ASSERT_TRUE(port.configure(115200));
     const Bytes einstellungen = erwartet.einstellungen(115200);
     EXPECT_EQ(server.lesen(einstellungen.size()), einstellungen);
@@ -131,8 +144,8 @@ TEST(NetworkPort, Rfc2217GreetsSetsTheLineAndCarriesBytesBothWays)
     EXPECT_EQ(server.lesen(5), (Bytes{0x02, 0xFF, 0xFF, 0x10, 0x03})) << "IAC doubled on the wire";
 
     // The server's own negotiation, a doubled IAC and a framing error.
-    server.senden({IAC, TelnetCodec::WILL, 1, 0x06, IAC, IAC, IAC, TelnetCodec::SB, TelnetCodec::COM_PORT,
-                   106, 0x08, IAC, TelnetCodec::SE, 0x15});
+    ASSERT_TRUE(server.senden({IAC, TelnetCodec::WILL, 1, 0x06, IAC, IAC, IAC, TelnetCodec::SB,
+                               TelnetCodec::COM_PORT, 106, 0x08, IAC, TelnetCodec::SE, 0x15}));
     uint32_t fehler = 0;
     EXPECT_EQ(portLesen(port, 3, fehler), (Bytes{0x06, 0xFF, 0x15}));
     EXPECT_EQ(fehler, LF::Rahmen);
@@ -156,7 +169,7 @@ TEST(NetworkPort, RawTcpCarriesEveryByteAsItIs)
     ASSERT_TRUE(port.write(frame.data(), frame.size()));
     EXPECT_EQ(server.lesen(4), frame);
     const Bytes antwort = {IAC, TelnetCodec::SB, 44, 106, 0x08, IAC, TelnetCodec::SE};
-    server.senden(antwort);
+    ASSERT_TRUE(server.senden(antwort));
     uint32_t fehler = 0;
     EXPECT_EQ(portLesen(port, antwort.size(), fehler), antwort);
     EXPECT_EQ(fehler, 0u) << "no Telnet on a raw connection";
