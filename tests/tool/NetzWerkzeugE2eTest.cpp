@@ -196,6 +196,152 @@ TEST(WerkzeugNetzE2eLeitung, GemeldeterRahmenfehlerWirdProtokolliertUndDasLesenE
     EXPECT_TRUE(sim.beenden());
 }
 
+std::vector<std::string> zeilen(const std::string& text)
+{
+    std::vector<std::string> z;
+    std::size_t anfang = 0;
+    while (anfang < text.size()) {
+        std::size_t ende = text.find('\n', anfang);
+        if (ende == std::string::npos)
+            ende = text.size();
+        z.push_back(text.substr(anfang, ende - anfang));
+        anfang = ende + 1;
+    }
+    return z;
+}
+
+// Eight drives from one list file, behind two device servers (Telnet and
+// raw) and on local pseudo-terminals: two are silent, one hangs up in the
+// middle of its parameter read. The other five are backed up whole.
+TEST(WerkzeugNetzE2eFlotte, AchtUmrichterZweiStummEinerGehtMittendrin)
+{
+    struct Fahrzeug {
+        std::vector<std::string> optionen;
+        enum { Telnet, Roh, Lokal } weg;
+        bool gut;
+    };
+    const Fahrzeug flotte[] = {
+        {{"--device-number", "10-0001"}, Fahrzeug::Telnet, true},
+        {{"--device-number", "10-0002"}, Fahrzeug::Telnet, true},
+        {{"--device-number", "10-0003"}, Fahrzeug::Roh, true},
+        {{"--device-number", "10-0004"}, Fahrzeug::Lokal, true},
+        {{"--device-number", "10-0005"}, Fahrzeug::Lokal, true},
+        {{"--silent"}, Fahrzeug::Telnet, false},
+        {{"--silent"}, Fahrzeug::Roh, false},
+        {{"--device-number", "10-0008", "--hangup-after", "60"}, Fahrzeug::Telnet, false},
+    };
+    std::vector<std::unique_ptr<SimProzess>> sims;
+    std::vector<std::string> telnet, roh;
+    for (size_t i = 0; i < std::size(flotte); ++i) {
+        std::vector<std::string> o = flotte[i].optionen;
+        o.push_back("--no-trips");
+        sims.push_back(std::make_unique<SimProzess>(o, static_cast<unsigned>(20 + i)));
+        ASSERT_TRUE(sims.back()->bereit()) << i;
+        if (flotte[i].weg == Fahrzeug::Telnet)
+            telnet.push_back(sims.back()->geraet());
+        else if (flotte[i].weg == Fahrzeug::Roh)
+            roh.push_back(sims.back()->geraet());
+    }
+    Ser2net telnetServer(telnet, Ser2net::Art::Rfc2217);
+    Ser2net rohServer(roh, Ser2net::Art::Tcp);
+    ASSERT_TRUE(telnetServer.bereit() && rohServer.bereit());
+    std::vector<std::string> ports;
+    size_t t = 0, r = 0;
+    for (size_t i = 0; i < std::size(flotte); ++i) {
+        if (flotte[i].weg == Fahrzeug::Telnet)
+            ports.push_back(telnetServer.name(t++));
+        else if (flotte[i].weg == Fahrzeug::Roh)
+            ports.push_back(rohServer.name(r++));
+        else
+            ports.push_back(sims[i]->geraet());
+    }
+    Ordner ordner;
+    std::string liste = "# die Flotte\n";
+    for (const std::string& p : ports)
+        liste += p + "   # ein Aufzug\n\n";
+    dateiAnlegen(ordner.pfad / "flotte.txt", liste);
+
+    const Lauf lauf = werkzeug({"backup", "--ports-from", (ordner.pfad / "flotte.txt").string(), "--dir",
+                                (ordner.pfad / "sicherung").string()},
+                               {}, kDaten, 170);
+    EXPECT_EQ(lauf.ende, 1) << lauf.fehler;
+    const auto z = zeilen(lauf.aus);
+    ASSERT_EQ(z.size(), std::size(flotte) + 1) << lauf.aus;
+    for (size_t i = 0; i < std::size(flotte); ++i) {
+        const std::string& zeile = z[i + 1];
+        EXPECT_EQ(zeile.rfind(ports[i] + " ", 0), 0u) << zeile;
+        if (flotte[i].gut) {
+            const std::string nr = flotte[i].optionen[1];
+            EXPECT_TRUE(enthaelt(zeile, " " + nr + " ")) << zeile;
+            EXPECT_TRUE(enthaelt(zeile, " 128 ")) << zeile;
+            EXPECT_TRUE(enthaelt(zeile, " OK ")) << zeile;
+            for (const char* datei : {"Parameter.qxp", "Ereignislog.qxe", "Fahrtaufzeichnung.qxw"})
+                EXPECT_TRUE(fs::is_regular_file(ordner.pfad / "sicherung" / nr / datei))
+                    << nr << "/" << datei;
+        } else {
+            EXPECT_FALSE(enthaelt(zeile, " OK ")) << zeile;
+        }
+    }
+    EXPECT_TRUE(enthaelt(z[6], "Keine Antwort vom Umrichter")) << z[6];
+    EXPECT_TRUE(enthaelt(z[7], "Keine Antwort vom Umrichter")) << z[7];
+    EXPECT_TRUE(enthaelt(z[8], "Parameter: Verbindung zu " + ports[7] + " verloren")) << z[8];
+    EXPECT_FALSE(fs::exists(ordner.pfad / "sicherung" / "10-0008" / "Parameter.qxp"))
+        << "no file from half a read";
+    for (auto& s : sims)
+        s->beenden();
+}
+
+// "params read" and "events read" over several ports: one folder per
+// drive and one JSON entry each.
+TEST(WerkzeugNetzE2eFlotte, ParamsUndEventsReadMitMehrerenPortsSchreibenJeEinenOrdner)
+{
+    SimProzess a({"--no-trips", "--device-number", "20-0001"}, 21);
+    SimProzess b({"--no-trips", "--device-number", "20-0002"}, 22);
+    ASSERT_TRUE(a.bereit() && b.bereit());
+    Ser2net server(b.geraet(), Ser2net::Art::Rfc2217);
+    ASSERT_TRUE(server.bereit());
+    Ordner ordner;
+    const std::string liste = a.geraet() + "," + server.name();
+    const struct {
+        std::vector<std::string> befehl;
+        const char* datei;
+        const char* anzahl;
+    } faelle[] = {
+        {{"params", "read"}, "Parameter.qxp", "\"parameter\": 128, \"ereignisse\": null"},
+        {{"events", "read", "--deleted"}, "Ereignislog.qxe", "\"parameter\": null, \"ereignisse\": 10"},
+    };
+    for (const auto& f : faelle) {
+        const fs::path ziel = ordner.pfad / f.datei;
+        std::vector<std::string> args = f.befehl;
+        args.insert(args.end(), {"-q", "--ports", liste, "--dir", ziel.string(), "--json"});
+        const Lauf l = werkzeug(args, {}, kDaten);
+        EXPECT_EQ(l.ende, 0) << l.fehler;
+        const auto z = zeilen(l.aus);
+        ASSERT_EQ(z.size(), 4u) << l.aus;
+        EXPECT_EQ(z[0], "[");
+        EXPECT_EQ(z[3], "]");
+        EXPECT_TRUE(enthaelt(z[1], "\"port\": \"" + a.geraet() + "\", \"geraeteNr\": \"20-0001\"")) << z[1];
+        EXPECT_TRUE(enthaelt(z[2], "\"port\": \"" + server.name() + "\", \"geraeteNr\": \"20-0002\""))
+            << z[2];
+        for (const std::string& zeile : {z[1], z[2]}) {
+            EXPECT_TRUE(enthaelt(zeile, f.anzahl)) << zeile;
+            EXPECT_TRUE(enthaelt(zeile, "\"ok\": true, \"fehler\": null}")) << zeile;
+        }
+        for (const char* nr : {"20-0001", "20-0002"})
+            EXPECT_TRUE(fs::is_regular_file(ziel / nr / f.datei)) << nr;
+    }
+    // A port twice in the list is bad usage; nothing is read.
+    dateiAnlegen(ordner.pfad / "doppelt.txt", server.name() + "\n# noch einmal\n" + server.name() + "\n");
+    const Lauf doppelt = werkzeug({"params", "read", "--ports-from", (ordner.pfad / "doppelt.txt").string(),
+                                   "--dir", (ordner.pfad / "d").string()},
+                                  {}, kDaten);
+    EXPECT_EQ(doppelt.ende, 2);
+    EXPECT_TRUE(enthaelt(doppelt.fehler, "steht zweimal in der Liste")) << doppelt.fehler;
+    EXPECT_FALSE(fs::exists(ordner.pfad / "d"));
+    EXPECT_TRUE(a.beenden());
+    EXPECT_TRUE(b.beenden());
+}
+
 TEST(WerkzeugNetzE2eOeffnen, OhneServerSagtDasWerkzeugWarum)
 {
     const std::string frei = std::to_string(freierPort());
