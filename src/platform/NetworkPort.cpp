@@ -42,6 +42,22 @@ std::optional<NetworkPort::Adresse> NetworkPort::adresse(std::string_view name)
     } else {
         return std::nullopt;
     }
+    const size_t frage = name.find('?');
+    if (frage != std::string_view::npos) {
+        std::string_view wert = name.substr(frage + 1);
+        name = name.substr(0, frage);
+        constexpr std::string_view kRtt = "rtt=";
+        if (wert.substr(0, kRtt.size()) != kRtt || wert.size() == kRtt.size() ||
+            wert.size() > kRtt.size() + 4)
+            return std::nullopt;
+        unsigned ms = 0;
+        for (char c : wert.substr(kRtt.size())) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            ms = ms * 10 + static_cast<unsigned>(c - '0');
+        }
+        a.rundlauf = std::chrono::milliseconds(ms);
+    }
     if (!name.empty() && name.back() == '/')
         name.remove_suffix(1);
     const size_t doppelpunkt = name.rfind(':');
@@ -94,8 +110,8 @@ bool NetworkPort::open(const std::string& geraet)
         return false;
     }
     // The handshake took one round trip: the first measure of the link.
-    rundlauf_ =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    rundlauf_ = std::max(a->rundlauf, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start));
     telnet_ = a->telnet;
     codec_ = TelnetCodec{};
     letzterFehler_ = {OpenFailure::Reason::None, {}};

@@ -22,6 +22,10 @@ public:
         bool telnet = false;
         std::string host;
         uint16_t port = 0;
+        // "?rtt=MS" after the port: the round trip the user knows, where
+        // opening cannot measure it (a raw port behind a relay that ends
+        // TCP early); 0 when not given.
+        std::chrono::milliseconds rundlauf{0};
     };
     // The address a port name gives; none when it names no network port.
     static std::optional<Adresse> adresse(std::string_view name);

@@ -221,6 +221,24 @@ TEST(NetworkPort, PortNamesAndTheAddressesTheyGive)
         EXPECT_EQ(a->host, f.host) << f.name;
         EXPECT_EQ(a->port, f.port) << f.name;
     }
+    // A round trip the user gives, where opening cannot measure it.
+    const struct {
+        const char* name;
+        int rundlauf; // -1: not a valid name
+    } rtt[] = {
+        {"tcp://127.0.0.1:4001", 0},           {"tcp://127.0.0.1:4001?rtt=150", 150},
+        {"rfc2217://127.0.0.1:4001?rtt=0", 0}, {"tcp://127.0.0.1:4001?rtt=", -1},
+        {"tcp://127.0.0.1:4001?rtt=1x", -1},   {"tcp://127.0.0.1:4001?rtt=99999", -1},
+        {"tcp://127.0.0.1:4001?zeit=150", -1},
+    };
+    for (const auto& f : rtt) {
+        const auto a = NetworkPort::adresse(f.name);
+        ASSERT_EQ(a.has_value(), f.rundlauf >= 0) << f.name;
+        if (a) {
+            EXPECT_EQ(a->rundlauf.count(), f.rundlauf) << f.name;
+            EXPECT_EQ(a->port, 4001) << f.name;
+        }
+    }
     EXPECT_TRUE(NetworkPort::istNetzname("tcp://x"));
     EXPECT_FALSE(NetworkPort::istNetzname("/dev/tcp/x"));
 }

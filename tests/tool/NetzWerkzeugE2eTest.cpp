@@ -114,14 +114,17 @@ TEST_P(NetzGeraet, JederAbrufGibtDieselbeDateiWieUeberDiePty)
 }
 
 // Everything goes through a relay of the test's own: 150 ms round trip.
+// The relay ends TCP itself, so a raw port cannot measure the round trip
+// and is told it ("?rtt=150"); the Telnet port measures it on opening.
 TEST_P(NetzGeraet, HundertfuenfzigMillisekundenRundlaufLesenVollstaendig)
 {
     DelayRelay relay(server->port(), std::chrono::milliseconds(150));
     const Lauf pty =
         tool({"-q", "--port", sim->geraet(), "params", "read", "-o", (ordner.pfad / "pty.qxp").string()});
     ASSERT_EQ(pty.ende, 0) << pty.fehler;
-    const Lauf netz = tool({"--port", relay.name(schema().c_str()), "params", "read", "-o",
-                            (ordner.pfad / "netz.qxp").string()});
+    const std::string port =
+        relay.name(schema().c_str()) + (GetParam() == Ser2net::Art::Tcp ? "?rtt=150" : "");
+    const Lauf netz = tool({"--port", port, "params", "read", "-o", (ordner.pfad / "netz.qxp").string()});
     EXPECT_EQ(netz.ende, 0) << netz.fehler;
     EXPECT_TRUE(enthaelt(netz.fehler, "Info: Parametersatz geladen")) << netz.fehler;
     EXPECT_EQ(dateiInhalt(ordner.pfad / "netz.qxp"), dateiInhalt(ordner.pfad / "pty.qxp"));
