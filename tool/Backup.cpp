@@ -1,13 +1,17 @@
-// "backup": several inverters at once, each on a thread of its own with a
-// terminal core, an event loop and a port of its own; nothing of one core
-// is touched by another thread. Only the output and the choice of folder
+// A fleet: "backup", and "params read" / "events read" for several ports.
+// Several inverters at once, each on a thread of its own with a terminal
+// core, an event loop and a port of its own; nothing of one core is
+// touched by another thread. Only the output and the choice of folder
 // names are shared.
 #include "Befehle.h"
 #include "Geraetearbeit.h"
 #include "measurement/Fahrtdatei.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -23,6 +27,13 @@ constexpr std::string_view kParameterDatei = "Parameter.qxp";
 constexpr std::string_view kEreignisDatei = "Ereignislog.qxe";
 constexpr std::string_view kFahrtDatei = "Fahrtaufzeichnung.qxw";
 
+struct Flottenauftrag {
+    bool parameter = false;
+    bool ereignisse = false;
+    bool messdaten = false;
+    bool geloeschte = false; // the event log with its deleted entries
+};
+
 struct Ergebnis {
     std::string port;
     std::string geraeteNr;
@@ -30,7 +41,8 @@ struct Ergebnis {
     int parameter = -1; // -1: not read
     int ereignisse = -1;
     int messwerte = -1;
-    std::string fehler; // first failure
+    double sekunden = 0; // from the start to the end of its work
+    std::string fehler;  // first failure
 };
 
 class Gemeinsam {
@@ -52,7 +64,13 @@ public:
         const std::lock_guard<std::mutex> sperre(sperre_);
         std::string ordner = name;
         if (!belegt_.insert(ordner).second) {
-            ordner = name + "--" + port;
+            // A path or a network address: one folder, no slashes or colons.
+            std::string teil = port;
+            std::replace_if(
+                teil.begin(), teil.end(),
+                [](char c) { return std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos; },
+                '_');
+            ordner = name + "--" + teil;
             belegt_.insert(ordner);
         }
         return ordner;
@@ -89,8 +107,17 @@ fs::path pfadAus(const std::string& cp1252)
 }
 
 void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einstellungen, const fs::path& ziel,
-             Gemeinsam& gemeinsam, Ergebnis& e)
+             Gemeinsam& gemeinsam, const Flottenauftrag& auftrag, Ergebnis& e)
 {
+    const auto start = std::chrono::steady_clock::now();
+    struct Uhr {
+        std::chrono::steady_clock::time_point start;
+        Ergebnis& e;
+        ~Uhr()
+        {
+            e.sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    } uhr{start, e};
     Einstellungen still = einstellungen;
     // The threads' lines would run into each other: each device reports
     // through the shared lines only.
@@ -124,19 +151,25 @@ void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einste
     }
     melden("identifiziert, Geraete-Nr " + e.geraeteNr);
 
-    if (ParametersatzLesen(s) && ParameterdateiSchreiben(s, ordner / kParameterDatei) &&
-        RohwerteSchreiben(s, ordner / kParameterDatei)) {
-        e.parameter = par::kAnzahl;
-        melden(std::string(kParameterDatei) + " geschrieben");
-    } else {
-        fehlschlag("Parameter");
+    if (auftrag.parameter) {
+        if (ParametersatzLesen(s) && ParameterdateiSchreiben(s, ordner / kParameterDatei) &&
+            RohwerteSchreiben(s, ordner / kParameterDatei)) {
+            e.parameter = par::kAnzahl;
+            melden(std::string(kParameterDatei) + " geschrieben");
+        } else {
+            fehlschlag("Parameter");
+        }
     }
-    if (EreignisseLesen(s, false) && EreignisdateiSchreiben(s, ordner / kEreignisDatei)) {
-        e.ereignisse = t.Ereignisse.EreignisAnzahl;
-        melden(std::string(kEreignisDatei) + " geschrieben");
-    } else {
-        fehlschlag("Ereignislog");
+    if (auftrag.ereignisse) {
+        if (EreignisseLesen(s, auftrag.geloeschte) && EreignisdateiSchreiben(s, ordner / kEreignisDatei)) {
+            e.ereignisse = t.Ereignisse.EreignisAnzahl;
+            melden(std::string(kEreignisDatei) + " geschrieben");
+        } else {
+            fehlschlag("Ereignislog");
+        }
     }
+    if (!auftrag.messdaten)
+        return;
     // A recording that may be cut is kept, and the device's row fails.
     const bool messdaten = MessdatenAbrufen(s);
     const bool abgeschnitten = t.Aufzeichnung.AbrufAbgeschnitten;
@@ -178,15 +211,51 @@ std::string breit(std::string text, std::size_t n)
     return text + " ";
 }
 
-} // namespace
-
-int BefehlBackup(Aufruf& a)
+std::string dauer(double sekunden)
 {
-    const std::string liste = a.argumente.pflicht("--ports", "", "COM9,COM10,...");
-    const std::string ziel = a.argumente.pflicht("--dir", "", "ORDNER");
-    a.argumente.positionen(0, 0, "");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", sekunden);
+    std::string t = text;
+    std::replace(t.begin(), t.end(), '.', ',');
+    return t;
+}
+
+std::string jsonZahl(int n)
+{
+    return n < 0 ? "null" : std::to_string(n);
+}
+
+std::string jsonText(const std::string& text)
+{
+    return text.empty() ? "null" : JsonText(text);
+}
+
+// The ports of --ports (commas) and --ports-from (one a line, "#" starts a
+// comment), in that order; a port named twice is bad usage.
+std::vector<Portwahl> portliste(const std::optional<std::string>& liste,
+                                const std::optional<std::string>& datei)
+{
+    std::vector<std::string> namen;
+    if (liste)
+        namen = teilen(*liste);
+    if (datei) {
+        std::ifstream ein(fs::path(std::u8string(datei->begin(), datei->end())));
+        if (!ein)
+            throw Bedienfehler("--ports-from: " + *datei + " kann nicht gelesen werden");
+        std::string zeile;
+        while (std::getline(ein, zeile)) {
+            const std::size_t kommentar = zeile.find('#');
+            if (kommentar != std::string::npos)
+                zeile.erase(kommentar);
+            const std::size_t anfang = zeile.find_first_not_of(" \t\r");
+            if (anfang == std::string::npos)
+                continue;
+            const std::size_t ende = zeile.find_last_not_of(" \t\r");
+            namen.push_back(zeile.substr(anfang, ende - anfang + 1));
+        }
+    }
     std::vector<Portwahl> ports;
-    for (const std::string& p : teilen(liste)) {
+    for (const std::string& p : namen) {
         Portwahl w = PortwahlAus(p, "--ports");
         for (const Portwahl& v : ports)
             if (v.anzeige == w.anzeige)
@@ -195,6 +264,12 @@ int BefehlBackup(Aufruf& a)
     }
     if (ports.empty())
         throw Bedienfehler("--ports: keine Schnittstelle angegeben");
+    return ports;
+}
+
+int flotte(Aufruf& a, const std::vector<Portwahl>& ports, const std::string& ziel,
+           const Flottenauftrag& auftrag, bool json)
+{
     std::error_code fehler;
     fs::create_directories(ziel, fehler);
     if (fehler || !fs::is_directory(ziel))
@@ -206,22 +281,85 @@ int BefehlBackup(Aufruf& a)
     for (std::size_t i = 0; i < ports.size(); ++i) {
         ergebnisse[i].port = ports[i].anzeige;
         faeden.emplace_back(sichern, std::cref(ports[i]), std::ref(a.ausgabe), std::cref(a.einstellungen),
-                            fs::path(ziel), std::ref(gemeinsam), std::ref(ergebnisse[i]));
+                            fs::path(ziel), std::ref(gemeinsam), std::cref(auftrag), std::ref(ergebnisse[i]));
     }
     for (std::thread& f : faeden)
         f.join();
 
     std::ostream& aus = a.ausgabe.aus;
-    aus << breit("Port", 12) << breit("Geraete-Nr", 16) << breit("Parameter", 9) << breit("Ereignisse", 10)
-        << breit("Messwerte", 9) << "Ergebnis\n";
-    bool alle = true;
+    const bool alle =
+        std::all_of(ergebnisse.begin(), ergebnisse.end(), [](const Ergebnis& e) { return e.fehler.empty(); });
+    if (json) {
+        aus << "[\n";
+        for (std::size_t i = 0; i < ergebnisse.size(); ++i) {
+            const Ergebnis& e = ergebnisse[i];
+            char sekunden[32];
+            std::snprintf(sekunden, sizeof sekunden, "%.3f", e.sekunden);
+            aus << "  {\"port\": " << JsonText(e.port) << ", \"geraeteNr\": " << jsonText(e.geraeteNr)
+                << ", \"ordner\": "
+                << (e.ordner.empty() ? std::string("null")
+                                     : JsonText((fs::path(ziel) / pfadAus(e.ordner)).string()))
+                << ", \"parameter\": " << jsonZahl(e.parameter)
+                << ", \"ereignisse\": " << jsonZahl(e.ereignisse)
+                << ", \"messwerte\": " << jsonZahl(e.messwerte) << ", \"sekunden\": " << sekunden
+                << ", \"ok\": " << (e.fehler.empty() ? "true" : "false")
+                << ", \"fehler\": " << jsonText(e.fehler) << "}"
+                << (i + 1 < ergebnisse.size() ? ",\n" : "\n");
+        }
+        aus << "]\n";
+        return alle ? kErfolg : kFehler;
+    }
+    std::size_t portBreite = 12;
+    for (const Ergebnis& e : ergebnisse)
+        portBreite = std::max(portBreite, e.port.size());
+    aus << breit("Port", portBreite) << breit("Geraete-Nr", 16) << breit("Parameter", 9)
+        << breit("Ereignisse", 10) << breit("Messwerte", 9) << breit("Dauer", 8) << "Ergebnis\n";
     for (const Ergebnis& e : ergebnisse) {
-        alle = alle && e.fehler.empty();
-        aus << breit(e.port, 12) << breit(e.geraeteNr, 16) << breit(zahl(e.parameter), 9)
-            << breit(zahl(e.ereignisse), 10) << breit(zahl(e.messwerte), 9)
+        aus << breit(e.port, portBreite) << breit(e.geraeteNr, 16) << breit(zahl(e.parameter), 9)
+            << breit(zahl(e.ereignisse), 10) << breit(zahl(e.messwerte), 9) << breit(dauer(e.sekunden), 8)
             << (e.fehler.empty() ? "OK " + (fs::path(ziel) / pfadAus(e.ordner)).string() : e.fehler) << '\n';
     }
     return alle ? kErfolg : kFehler;
+}
+
+} // namespace
+
+bool FlotteGefragt(Argumente& argumente, std::vector<Portwahl>& ports)
+{
+    const auto liste = argumente.wert("--ports");
+    const auto datei = argumente.wert("--ports-from");
+    if (!liste && !datei)
+        return false;
+    ports = portliste(liste, datei);
+    return true;
+}
+
+int FlotteAbrufen(Aufruf& a, const std::vector<Portwahl>& ports, bool parameter, bool ereignisse,
+                  bool geloeschte)
+{
+    if (a.port)
+        throw Bedienfehler("--port und --ports schliessen einander aus");
+    const std::string ziel = a.argumente.pflicht("--dir", "", "ORDNER");
+    const bool json = a.argumente.schalter("--json");
+    a.argumente.positionen(0, 0, "");
+    Flottenauftrag auftrag;
+    auftrag.parameter = parameter;
+    auftrag.ereignisse = ereignisse;
+    auftrag.geloeschte = geloeschte;
+    return flotte(a, ports, ziel, auftrag, json);
+}
+
+int BefehlBackup(Aufruf& a)
+{
+    std::vector<Portwahl> ports;
+    if (!FlotteGefragt(a.argumente, ports))
+        throw Bedienfehler("backup braucht --ports COM9,COM10,... oder --ports-from DATEI");
+    const std::string ziel = a.argumente.pflicht("--dir", "", "ORDNER");
+    const bool json = a.argumente.schalter("--json");
+    a.argumente.positionen(0, 0, "");
+    Flottenauftrag auftrag;
+    auftrag.parameter = auftrag.ereignisse = auftrag.messdaten = true;
+    return flotte(a, ports, ziel, auftrag, json);
 }
 
 } // namespace qxr::werkzeug

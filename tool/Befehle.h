@@ -57,6 +57,14 @@ int Fehlschlag(Aufruf& aufruf, std::string_view text);
 // JSON string literal of a UTF-8 text.
 std::string JsonText(std::string_view utf8);
 
+// A fleet: --ports LISTE and --ports-from DATEI, when given, as ports
+// (bad usage for a port named twice or none); false when neither is.
+bool FlotteGefragt(Argumente& argumente, std::vector<Portwahl>& ports);
+// Reads from every port at once into --dir ORDNER/<Geraete-Nr>/ and ends
+// with one table (--json: a JSON array); kFehler when any drive failed.
+int FlotteAbrufen(Aufruf& a, const std::vector<Portwahl>& ports, bool parameter, bool ereignisse,
+                  bool geloeschte);
+
 int BefehlPorts(Aufruf& a);
 int BefehlIdentify(Aufruf& a);
 int BefehlParamsRead(Aufruf& a);

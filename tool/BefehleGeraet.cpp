@@ -78,6 +78,9 @@ int BefehlIdentify(Aufruf& a)
 
 int BefehlParamsRead(Aufruf& a)
 {
+    std::vector<Portwahl> flotte;
+    if (FlotteGefragt(a.argumente, flotte))
+        return FlotteAbrufen(a, flotte, true, false, false);
     const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxp");
     const auto info = a.argumente.wert("--info");
     a.argumente.positionen(0, 0, "");
@@ -169,6 +172,9 @@ int BefehlTripFetch(Aufruf& a)
 int BefehlEventsRead(Aufruf& a)
 {
     const bool geloeschte = a.argumente.schalter("--deleted");
+    std::vector<Portwahl> flotte;
+    if (FlotteGefragt(a.argumente, flotte))
+        return FlotteAbrufen(a, flotte, false, true, geloeschte);
     const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxe");
     a.argumente.positionen(0, 0, "");
     Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);

@@ -198,7 +198,12 @@ bool Sitzung::verbinden()
     t.ComboBoxPort.SetItemIndex(static_cast<int>(it - items.begin()));
     t.ComboBoxPortChange();
     if (!t.Port.PortOffen) {
-        fehler_ = wahl_.anzeige + " konnte nicht geoeffnet werden";
+        // A network port says why (host unknown, connection refused).
+        const OpenFailure grund = plattform_->port().lastOpenFailure();
+        if (grund.reason == OpenFailure::Reason::Unknown && !grund.detail.empty())
+            fehler_ = aufKonsole(OeffnungsfehlerMeldung(utf8NachCp1252(wahl_.anzeige), grund));
+        else
+            fehler_ = wahl_.anzeige + " konnte nicht geoeffnet werden";
         return false;
     }
     ruhe();

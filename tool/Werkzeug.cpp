@@ -39,7 +39,8 @@ constexpr std::string_view kUebersicht =
     "  report ORDNER -o BERICHT.pdf            Servicebericht eines Besuchsordners\n"
     "\n"
     "Optionen:\n"
-    "  --port COMn|GERAET  Schnittstelle wie im Terminal (COM9) oder ein Geraetepfad\n"
+    "  --port COMn|GERAET  Schnittstelle wie im Terminal (COM9), ein Geraetepfad oder\n"
+    "                      ein Umrichter im Netz (rfc2217://RECHNER:PORT, tcp://RECHNER:PORT)\n"
     "  --visit-dir ORDNER  Basis der Besuchsordner (sonst QXR_BESUCHE oder\n"
     "                      \"qxr-Besuche\" im Dokumente-Ordner): Sicherung vor jeder\n"
     "                      Aenderung, Besuchsprotokoll\n"
@@ -67,9 +68,12 @@ constexpr Befehl kBefehle[] = {
      "  --json  ein JSON-Objekt, ein Schluessel je Zeile\n"},
     {"params read", BefehlParamsRead,
      "Aufruf: qxr-tool --port COMn params read -o DATEI.qxp [--info TEXT]\n"
+     "       qxr-tool params read --ports LISTE|--ports-from DATEI --dir ORDNER [--json]\n"
      "\"Parameter vom Umrichter holen\", dann \"Parameter in Datei schreiben\".\n"
      "  -o, --output DATEI  die Parameterdatei (wird ersetzt)\n"
-     "  --info TEXT         die Notiz der Seite 'Info' in der Datei\n"},
+     "  --info TEXT         die Notiz der Seite 'Info' in der Datei\n"
+     "  --ports, --ports-from, --dir, --json  mehrere Umrichter zugleich wie bei backup,\n"
+     "                      je Geraet ORDNER/<Geraete-Nr>/Parameter.qxp\n"},
     {"params write", BefehlParamsWrite,
      "Aufruf: qxr-tool --port COMn params write DATEI.qxp [--marked-only] [--force]\n"
      "Liest den Parametersatz des Umrichters, uebernimmt die Zeilen der Datei\n"
@@ -112,9 +116,12 @@ constexpr Befehl kBefehle[] = {
      "  -o, --output DATEI  die Tabelle (wird ersetzt)\n"},
     {"events read", BefehlEventsRead,
      "Aufruf: qxr-tool --port COMn events read [--deleted] -o DATEI.qxe\n"
+     "       qxr-tool events read [--deleted] --ports LISTE|--ports-from DATEI --dir ORDNER [--json]\n"
      "\"Eintraege auslesen\", dann \"Ereignislog in Datei schreiben\".\n"
      "  --deleted           \"Eintraege auslesen (auch geloeschte)\"\n"
-     "  -o, --output DATEI  das Ereignislog (wird ersetzt)\n"},
+     "  -o, --output DATEI  das Ereignislog (wird ersetzt)\n"
+     "  --ports, --ports-from, --dir, --json  mehrere Umrichter zugleich wie bei backup,\n"
+     "                      je Geraet ORDNER/<Geraete-Nr>/Ereignislog.qxe\n"},
     {"events clear", BefehlEventsClear,
      "Aufruf: qxr-tool --port COMn events clear [--force]\n"
      "\"Eintraege loeschen\": liest das Ereignislog, legt es im Besuchsordner ab und\n"
@@ -125,12 +132,16 @@ constexpr Befehl kBefehle[] = {
      "Die Eintraege einer Ereignislog-Datei dekodiert, wie das Fenster sie zeigt.\n"
      "  --json  als JSON\n"},
     {"backup", BefehlBackup,
-     "Aufruf: qxr-tool backup --ports COM9,COM10,... --dir ORDNER\n"
+     "Aufruf: qxr-tool backup --ports COM9,COM10,... --dir ORDNER [--json]\n"
      "Fuer jede Schnittstelle zugleich: Identifikation, Parametersatz, Ereignislog und\n"
      "aufgezeichnete Messdaten nach ORDNER/<Geraete-Nr>/. Ein Geraet, das versagt,\n"
-     "haelt die anderen nicht auf; am Ende eine Tabelle.\n"
-     "  --ports LISTE  COM-Namen oder Geraetepfade, durch Kommas getrennt\n"
-     "  --dir ORDNER   Zielordner (wird angelegt)\n"},
+     "haelt die anderen nicht auf; am Ende eine Tabelle (Geraete-Nr, was geholt wurde,\n"
+     "Dauer, erster Fehler); Rueckgabe 1, wenn eines versagte.\n"
+     "  --ports LISTE       COM-Namen, Geraetepfade oder Netzwerk-Schnittstellen\n"
+     "                      (rfc2217://RECHNER:PORT, tcp://RECHNER:PORT), durch Kommas\n"
+     "  --ports-from DATEI  die Schnittstellen aus einer Datei, eine je Zeile, # Kommentar\n"
+     "  --dir ORDNER        Zielordner (wird angelegt)\n"
+     "  --json              die Tabelle als JSON\n"},
     {"report", BefehlReport,
      "Aufruf: qxr-tool report ORDNER -o BERICHT.pdf\n"
      "Der Servicebericht eines Besuchsordners als PDF, wie \"Servicebericht speichern\"\n"

@@ -69,6 +69,8 @@ public:
     void* empfangsEreignis() override { return innen_.empfangsEreignis(); }
     bool verloren() const override { return innen_.verloren(); }
     OpenFailure lastOpenFailure() const override { return innen_.lastOpenFailure(); }
+    std::string verlustGrund() const override { return innen_.verlustGrund(); }
+    std::chrono::milliseconds rundlauf() const override { return innen_.rundlauf(); }
 
     const std::vector<uint8_t>& vorauslesen(size_t hoechstens)
     {

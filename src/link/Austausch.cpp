@@ -55,7 +55,7 @@ void Austausch::warten()
     besitz_.fortsetzen();
     v_.IdleTimer_RxEnable();
     v_.AntwortHandler = {name_, [this] { schritt(); }};
-    zeit_.arm(AntwortZeit);
+    zeit_.arm(v_.Antwortzeit(AntwortZeit));
 }
 
 void Austausch::beenden()

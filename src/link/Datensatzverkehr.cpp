@@ -22,6 +22,11 @@ Datensatzverkehr::~Datensatzverkehr()
         waechter_->aus();
 }
 
+int Datensatzverkehr::Antwortzeit(int kabel) const
+{
+    return l_.Port.Antwortzeit(kabel);
+}
+
 void Datensatzverkehr::BuchhaltungNullen()
 {
     Wiederholungen = 0;

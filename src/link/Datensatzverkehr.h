@@ -57,6 +57,10 @@ public:
     // owes one answer, which a step can count off against them.
     uint32_t Geschrieben = 0;
 
+    // An answer time of the cable for the open port (see
+    // Portzugriff::LaufzeitZuschlag).
+    int Antwortzeit(int kabel) const;
+
     // Zeroes the request bookkeeping.
     void BuchhaltungNullen();
 

@@ -2,6 +2,7 @@
 
 #include "link/Leitung.h"
 #include "link/Oeffnungsfehler.h"
+#include "platform/NetworkPort.h"
 
 #include <algorithm>
 #include <string>
@@ -38,6 +39,7 @@ void Portzugriff::Zuruecksetzen()
     PortHandle = nullptr;
     PortNummer = 0;
     PortOffen = false;
+    LaufzeitZuschlag = 0;
 }
 
 uint8_t Portzugriff::PortNummerAusText(std::string_view text)
@@ -64,6 +66,8 @@ bool Portzugriff::PortOeffnen(uint8_t n)
     PortHandle = ok ? &port : nullptr;
     verlustGemeldet_ = false;
     l_.IdleTimer_Verbindungsverlust.stop();
+    // Twice: a round trip measured once may grow under load by as much.
+    LaufzeitZuschlag = ok ? static_cast<int>(2 * port.rundlauf().count()) : 0;
     if (ok) {
         ++Verbindung;
         oeffnungsfehler_ = {OpenFailure::Reason::None, {}};
@@ -140,7 +144,10 @@ void Portzugriff::IdleTimer_VerbindungsverlustTimer()
     l_.IdleTimer_Verbindungsverlust.stop();
     if (!PortOffen || !verlustGemeldet_)
         return; // another port was chosen meanwhile
-    const std::string port = "COM" + std::to_string(PortNummer);
+    // A network port is named by its address, and says why it went.
+    const bool netz = NetworkPort::istNetzname(geraet_);
+    const std::string port = netz ? geraet_ : "COM" + std::to_string(PortNummer);
+    const std::string grund = PortHandle ? PortHandle->verlustGrund() : std::string();
     // Every exchange ends, as a new request would end it: its repetitions
     // could only time out, and its "Keine Antwort vom Umrichter" would
     // replace the message below.
@@ -148,7 +155,8 @@ void Portzugriff::IdleTimer_VerbindungsverlustTimer()
     l_.ComboBoxPort.SetItemIndex(0); // "OFFLINE"
     ComboBoxPortChange();
     l_.nutzer().VerbindungVerloren();
-    l_.nutzer().Meldung("Fehler", "Verbindung zu " + port + " verloren");
+    l_.nutzer().Meldung("Fehler",
+                        "Verbindung zu " + port + " verloren" + (grund.empty() ? "" : ": " + grund));
 }
 
 void Portzugriff::PortSchliessen()

@@ -29,6 +29,13 @@ public:
     // parameter ranges) holds only while this number stays.
     uint32_t Verbindung = 0;
 
+    // Milliseconds every answer time of the open port gets on top of the
+    // cable's: twice the round trip its port measured on opening (a
+    // network port); 0 for a local port, whose timing stays as it was.
+    int LaufzeitZuschlag = 0;
+    // An answer time of the cable for the open port.
+    int Antwortzeit(int kabel) const { return kabel + LaufzeitZuschlag; }
+
     // Port state as at start, with nothing open.
     void Zuruecksetzen();
 

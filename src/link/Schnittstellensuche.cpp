@@ -2,6 +2,7 @@
 
 #include "link/Leitung.h"
 #include "link/Oeffnungsfehler.h"
+#include "platform/NetworkPort.h"
 
 #include <algorithm>
 #include <cctype>
@@ -268,6 +269,11 @@ bool Schnittstellensuche::PortPruefen(uint8_t n)
     probeGeraet_ = l_.plattform().portDevice(n);
     if (probeGeraet_.empty())
         return false;
+    // A device server takes one connection at a time and needs a moment
+    // to let one go: a probe's connection made the open right after it
+    // find the server busy. Opening the port tells what a probe would.
+    if (NetworkPort::istNetzname(probeGeraet_))
+        return true;
     auto probe = l_.plattform().newPort();
     const bool ok = probe->open(probeGeraet_);
     if (!ok)

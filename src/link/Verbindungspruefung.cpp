@@ -32,7 +32,7 @@ void Verbindungspruefung::Starten()
         return;
     besitz_.angefragt();
     l_.Protokoll.Add("Anfrage an qxr");
-    l_.IdleTimer_Ack.arm(kAntwortZeit);
+    l_.IdleTimer_Ack.arm(l_.Port.Antwortzeit(kAntwortZeit));
 }
 
 bool Verbindungspruefung::antwortLesen()
@@ -70,14 +70,14 @@ void Verbindungspruefung::IdleTimer_AckTimer()
         }
         if (v.DatensatzTx(0, kLaengeAnfrage, Satztyp::TextLesen, Subcode::GeraeteNr)) {
             besitz_.angefragt();
-            l_.IdleTimer_AckNrChk.arm(kAntwortZeit);
+            l_.IdleTimer_AckNrChk.arm(l_.Port.Antwortzeit(kAntwortZeit));
         }
         return;
     }
     if (v.Wiederholungen > 0) {
         --v.Wiederholungen;
         v.DatensatzWiederholen();
-        l_.IdleTimer_Ack.arm(kAntwortZeit);
+        l_.IdleTimer_Ack.arm(l_.Port.Antwortzeit(kAntwortZeit));
         return;
     }
     l_.Protokoll.Add("Keine Antwort vom Umrichter");
@@ -104,7 +104,7 @@ void Verbindungspruefung::IdleTimer_AckNrChkTimer()
     if (v.Wiederholungen > 0) {
         --v.Wiederholungen;
         v.DatensatzWiederholen();
-        l_.IdleTimer_AckNrChk.arm(kAntwortZeit);
+        l_.IdleTimer_AckNrChk.arm(l_.Port.Antwortzeit(kAntwortZeit));
     }
 }
 

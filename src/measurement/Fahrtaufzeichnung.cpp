@@ -240,7 +240,7 @@ void Fahrtaufzeichnung::MenuItem_MesswerteGespeichertReqClick()
     t_.Verkehr.IdleTimer_RxEnable();
     MessungAktiv = true;
     MessungDauer = false;
-    t_.IdleTimer_MesswertTimeOut.arm(kAbrufTimeOut);
+    t_.IdleTimer_MesswertTimeOut.arm(t_.Port.Antwortzeit(kAbrufTimeOut));
 }
 
 void Fahrtaufzeichnung::MenuItem_MesswertFensterLoeschenClick()
@@ -278,7 +278,7 @@ bool Fahrtaufzeichnung::abrufStill()
     // Records came (they re-armed the time-out), a record is on its way,
     // or the line cannot be read now: wait again.
     t_.IdleTimer_MesswertTimeOut.stop();
-    t_.IdleTimer_MesswertTimeOut.arm(kAbrufTimeOut);
+    t_.IdleTimer_MesswertTimeOut.arm(t_.Port.Antwortzeit(kAbrufTimeOut));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/DeviceMap.h"
 
+#include "platform/NetworkPort.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +104,11 @@ std::vector<DeviceMap::Entry> DeviceMap::scan(const Paths& paths)
             fs::path ziel = fs::read_symlink(link, ec);
             if (ec) {
                 ec.clear();
+                continue;
+            }
+            // A link may name a port on a device server; it is no path.
+            if (NetworkPort::istNetzname(ziel.string())) {
+                links.push_back({link.string(), ziel.string(), n});
                 continue;
             }
             if (ziel.is_relative())

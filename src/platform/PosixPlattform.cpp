@@ -14,7 +14,10 @@ constexpr size_t kServicePackMax = 128;
 
 } // namespace
 
-PosixPlattform::PosixPlattform() : PosixPlattform(DeviceMap::Paths{"/sys/class/tty", "/dev", DeviceMap::defaultPortLinks()}) {}
+PosixPlattform::PosixPlattform()
+    : PosixPlattform(DeviceMap::Paths{"/sys/class/tty", "/dev", DeviceMap::defaultPortLinks()})
+{
+}
 
 PosixPlattform::PosixPlattform(DeviceMap::Paths paths) : paths_(std::move(paths)) {}
 
@@ -77,7 +80,7 @@ std::string PosixPlattform::portDevice(unsigned n)
 
 std::unique_ptr<SerialPort> PosixPlattform::newPort()
 {
-    return std::make_unique<PosixSerialPort>();
+    return std::make_unique<PortSwitch>(std::make_unique<PosixSerialPort>());
 }
 
 Datum PosixPlattform::heute()

@@ -2,6 +2,7 @@
 
 #include "platform/DeviceMap.h"
 #include "platform/Plattform.h"
+#include "platform/PortSwitch.h"
 #include "platform/PosixSerialPort.h"
 
 namespace qxr {
@@ -31,7 +32,7 @@ private:
     const DeviceMap::Entry* finde(unsigned n) const;
 
     DeviceMap::Paths paths_;
-    PosixSerialPort port_;
+    PortSwitch port_{std::make_unique<PosixSerialPort>()};
     MemoryRegistry registry_;
     std::vector<DeviceMap::Entry> entries_;
 };

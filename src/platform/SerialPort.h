@@ -13,11 +13,11 @@ namespace Leitungsfehler {
 inline constexpr uint32_t EmpfangsUeberlauf = 0x0001; // receive queue overflow
 inline constexpr uint32_t Overrun = 0x0002;
 inline constexpr uint32_t Paritaet = 0x0004;
-inline constexpr uint32_t Rahmen = 0x0008;            // framing
+inline constexpr uint32_t Rahmen = 0x0008; // framing
 inline constexpr uint32_t Break = 0x0010;
 inline constexpr uint32_t SendeVoll = 0x0100;
 inline constexpr uint32_t DruckerZeit = 0x0200;
-inline constexpr uint32_t EA = 0x0400;                 // I/O error
+inline constexpr uint32_t EA = 0x0400; // I/O error
 inline constexpr uint32_t NichtGewaehlt = 0x0800;
 inline constexpr uint32_t KeinPapier = 0x1000;
 inline constexpr uint32_t Modus = 0x8000;
@@ -86,6 +86,12 @@ public:
     virtual bool verloren() const { return false; }
     // Why the last open failed; a port that cannot tell says Unknown.
     virtual OpenFailure lastOpenFailure() const { return {}; }
+    // Why the device went, in German, where the port knows more than that
+    // it went (a network connection); empty otherwise.
+    virtual std::string verlustGrund() const { return {}; }
+    // The round trip of the path to the device beyond the cable (a network
+    // link: measured on opening); zero for a local port.
+    virtual std::chrono::milliseconds rundlauf() const { return std::chrono::milliseconds{0}; }
 };
 
 // Watches the open port for arriving bytes so the receive loop runs at the

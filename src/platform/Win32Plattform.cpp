@@ -60,7 +60,7 @@ bool Win32Plattform::osVersion(OsVersion& version)
 
 std::unique_ptr<SerialPort> Win32Plattform::newPort()
 {
-    return std::make_unique<Win32SerialPort>();
+    return std::make_unique<PortSwitch>(std::make_unique<Win32SerialPort>());
 }
 
 Datum Win32Plattform::heute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Plattform.h"
+#include "platform/PortSwitch.h"
 #include "platform/Win32Registry.h"
 #include "platform/Win32SerialPort.h"
 
@@ -23,7 +24,7 @@ public:
 
 private:
     Win32Registry registry_;
-    Win32SerialPort port_;
+    PortSwitch port_{std::make_unique<Win32SerialPort>()};
 };
 
 } // namespace qxr

@@ -94,7 +94,7 @@ void Terminal::MesswertEmpfangen()
     // The stored recording ends when its records stop coming.
     if (Aufzeichnung.AbrufLaeuft()) {
         IdleTimer_MesswertTimeOut.stop();
-        IdleTimer_MesswertTimeOut.arm(333);
+        IdleTimer_MesswertTimeOut.arm(Port.Antwortzeit(333));
     }
 }
 

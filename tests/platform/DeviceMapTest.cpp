@@ -78,6 +78,7 @@ TEST(DeviceMap, ListsLinksFirstThenDevicesWithHardware)
     fs::create_symlink("/dev/pts/8", links / "COM3");
     fs::create_symlink("/dev/pts/9", links / "com0");
     fs::create_symlink("/dev/pts/9", links / "modem");
+    fs::create_symlink("rfc2217://127.0.0.1:7001", links / "com20"); // a device server
     std::ofstream(links / "com4") << "not a link";
 
     const auto eintraege = DeviceMap::scan({sys.string(), "/dev", links.string()});
@@ -89,6 +90,7 @@ TEST(DeviceMap, ListsLinksFirstThenDevicesWithHardware)
         {(links / "COM3").string(), "/dev/pts/8", 3},
         {(links / "com9").string(), "/dev/pts/7", 9},
         {(links / "com12").string(), (tmp.pfad / "geraet").string(), 12},
+        {(links / "com20").string(), "rfc2217://127.0.0.1:7001", 20},
         {"/dev/ttyS0", "/dev/ttyS0", 1},
         {"/dev/ttyUSB1", "/dev/ttyUSB1", 34},
     };
@@ -103,10 +105,11 @@ TEST(DeviceMap, ListsLinksFirstThenDevicesWithHardware)
     DeviceMap::fill(reg, eintraege);
     const std::string key(DeviceMap::kKey);
     const auto namen = reg.valueNames(key);
-    ASSERT_EQ(namen.size(), 5u);
+    ASSERT_EQ(namen.size(), 6u);
     EXPECT_EQ(reg.readString(key, namen[0]), "COM3");
-    EXPECT_EQ(reg.readString(key, namen[3]), "COM1");
-    EXPECT_EQ(reg.readString(key, namen[4]), "COM34");
+    EXPECT_EQ(reg.readString(key, namen[3]), "COM20");
+    EXPECT_EQ(reg.readString(key, namen[4]), "COM1");
+    EXPECT_EQ(reg.readString(key, namen[5]), "COM34");
 }
 
 TEST(DeviceMap, AnEmptySystemStillHasTheKey)

@@ -50,7 +50,9 @@ TEST(Win32Plattform, IsTheSystemsPlatformAndHandsOutPortsOfItsOwn)
     const auto b = p->newPort();
     EXPECT_NE(a.get(), b.get());
     EXPECT_NE(a.get(), &p->port());
-    EXPECT_NE(dynamic_cast<Win32SerialPort*>(a.get()), nullptr);
+    auto* weiche = dynamic_cast<PortSwitch*>(a.get());
+    ASSERT_NE(weiche, nullptr);
+    EXPECT_NE(dynamic_cast<Win32SerialPort*>(&weiche->lokal()), nullptr);
 }
 
 TEST(Win32Plattform, LocalTimeOfTheSystem)

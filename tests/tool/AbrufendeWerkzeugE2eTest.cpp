@@ -82,11 +82,11 @@ TEST(WerkzeugE2eAbrufende, BackupFailsTheRowOfTheDriveWhoseRecordingWasCut)
     EXPECT_EQ(lauf.ende, 1) << lauf.fehler;
     const std::string zeile9 = lauf.aus.substr(lauf.aus.find("\nCOM9 ") + 1);
     EXPECT_TRUE(std::regex_search(
-        zeile9, std::regex("^COM9 +11-04711 +128 +\\d+ +" + std::to_string(n) + " +Messdaten: ")))
+        zeile9, std::regex("^COM9 +11-04711 +128 +\\d+ +" + std::to_string(n) + " +\\d+,\\d s +Messdaten: ")))
         << lauf.aus;
     EXPECT_NE(zeile9.find(" Messdaten: " + warnung(n) + "Fahrtaufzeichnung.qxw\n"), std::string::npos)
         << lauf.aus;
-    EXPECT_TRUE(std::regex_search(lauf.aus, std::regex(R"(\nCOM10 +22-0815 +128 +\d+ +\d+ +OK )")))
+    EXPECT_TRUE(std::regex_search(lauf.aus, std::regex(R"(\nCOM10 +22-0815 +128 +\d+ +\d+ +\d+,\d s +OK )")))
         << lauf.aus;
     EXPECT_EQ(datenzeilen(ziel.pfad / "11-04711" / "Fahrtaufzeichnung.qxw"), n);
     EXPECT_GT(datenzeilen(ziel.pfad / "22-0815" / "Fahrtaufzeichnung.qxw"), 2 * n - 1);

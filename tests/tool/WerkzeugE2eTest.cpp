@@ -826,9 +826,12 @@ TEST(WerkzeugE2eBackup, DreiGeraeteZugleichEinesStumm)
     const auto z = zeilen(lauf.aus);
     ASSERT_EQ(z.size(), 4u) << lauf.aus;
     EXPECT_EQ(z[0].rfind("Port", 0), 0u);
-    EXPECT_TRUE(std::regex_search(z[1], std::regex(R"(^COM9 +11-04711 +128 +7 +\d+ +OK )"))) << z[1];
-    EXPECT_TRUE(std::regex_search(z[2], std::regex(R"(^COM10 +22-0815 +128 +7 +\d+ +OK )"))) << z[2];
-    EXPECT_TRUE(std::regex_search(z[3], std::regex(R"(^COM11 +- +- +- +Keine Antwort vom Umrichter$)")))
+    EXPECT_TRUE(std::regex_search(z[1], std::regex(R"(^COM9 +11-04711 +128 +7 +\d+ +\d+,\d s +OK )")))
+        << z[1];
+    EXPECT_TRUE(std::regex_search(z[2], std::regex(R"(^COM10 +22-0815 +128 +7 +\d+ +\d+,\d s +OK )")))
+        << z[2];
+    EXPECT_TRUE(
+        std::regex_search(z[3], std::regex(R"(^COM11 +- +- +- +\d+,\d s +Keine Antwort vom Umrichter$)")))
         << z[3];
 
     for (const char* nr : {"11-04711", "22-0815"}) {
