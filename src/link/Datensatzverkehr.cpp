@@ -74,7 +74,8 @@ bool Datensatzverkehr::senden()
     return true;
 }
 
-bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode)
+bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode,
+                                   bool verwerfen)
 {
     if (!PortBereit()) {
         l_.Msg_PortNichtGeoeffnet();
@@ -82,7 +83,8 @@ bool Datensatzverkehr::DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t ty
     }
     if (laenge > Datensatz::LaengeMaxSende)
         return false; // does not fit the send buffer
-    wartendeVerwerfen();
+    if (verwerfen)
+        wartendeVerwerfen();
     SendeDatensatz[Datensatz::PosStart] = Datensatz::StartRechner;
     SendeDatensatz[Datensatz::PosLaenge] = laenge;
     SendeDatensatz[Datensatz::PosPruefsumme] = 0;

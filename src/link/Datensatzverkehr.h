@@ -66,8 +66,9 @@ public:
 
     bool PortBereit();
     // Starts a new request of L + 1 bytes; false (nothing sent) without a
-    // port.
-    bool DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode);
+    // port. verwerfen false keeps what waits on the line (a request that
+    // renews a stream whose frames are arriving).
+    bool DatensatzTx(uint16_t satzSoll, uint8_t laenge, uint8_t typ, uint8_t subcode, bool verwerfen = true);
     // The request in SendeDatensatz again, with a new type and sub-code.
     // verwerfen false keeps what waits on the line: for a step that tells
     // every answer by its contents, those are its own earlier answers.

@@ -56,10 +56,10 @@ void Fahrtaufzeichnung::ZustandLoeschen()
     FahrtAktiv = false;
 }
 
-bool Fahrtaufzeichnung::messdatenAnfordern(uint8_t b5)
+bool Fahrtaufzeichnung::messdatenAnfordern(uint8_t b5, bool verwerfen)
 {
     t_.Verkehr.SendeDatensatz[Datensatz::PosDaten] = b5;
-    return t_.Verkehr.DatensatzTx(0, kAnforderungL, Satztyp::Messdaten, Subcode::Keiner);
+    return t_.Verkehr.DatensatzTx(0, kAnforderungL, Satztyp::Messdaten, Subcode::Keiner, verwerfen);
 }
 
 void Fahrtaufzeichnung::MesswertAufnahme()
@@ -73,7 +73,9 @@ void Fahrtaufzeichnung::MesswertAufnahme()
 
     ++MesswertZaehler;
     if (MessungDauer && MesswertZaehler % kErneuerung == 0) {
-        if (messdatenAnfordern(Messanforderung::Dauernd))
+        // What waits on the line is the stream's next records: a renewal
+        // that threw them away lost a record whenever the loop was late.
+        if (messdatenAnfordern(Messanforderung::Dauernd, false))
             t_.aufzeichnungsdialoge().PositionInc();
     }
 

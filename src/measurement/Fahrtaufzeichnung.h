@@ -82,7 +82,7 @@ public:
 
 private:
     // Request 0x97 with data byte b5; true when it went out.
-    bool messdatenAnfordern(uint8_t b5);
+    bool messdatenAnfordern(uint8_t b5, bool verwerfen = true);
     // The record as the next row; false when the buffer is full.
     bool speichern(const MesswertSatz& satz);
     // A manual recording filled the buffer: it ends, and says so.

@@ -202,6 +202,28 @@ TEST_F(Aufzeichnung, ManualRecordingRenewsTheStreamEvery64Frames)
     EXPECT_EQ(u.hauptfenster.seitenwechsel, std::vector<int>{4});
 }
 
+TEST_F(Aufzeichnung, TheRenewalKeepsTheRecordsAlreadyOnTheLine)
+{
+    u.aufzeichnung.waehrendAufzeichnung = [&] {
+        for (int nr = 1; nr < 64; ++nr)
+            rahmen(nr);
+        // Records 65 and 66 arrive while the loop works on 64, whose pass
+        // renews the stream.
+        u.port.nachLesen = [&] {
+            u.port.nachLesen = nullptr;
+            u.port.empfangen(messRahmen(worte(65)));
+            u.port.empfangen(messRahmen(worte(66)));
+        };
+        rahmen(64);
+        EXPECT_EQ(gesendet(), (Anfragen{{kMessdaten, 0x8C}, {kMessdaten, 0x8C}}));
+        u.uhr.advance(10);
+    };
+    t.MenuItem_MessdatenAufzeichnenClick();
+    ASSERT_EQ(a.MesswertAnzahl, 66);
+    for (int r = 63; r <= 66; ++r)
+        EXPECT_EQ(zeile(r), satz(worte(r))) << r;
+}
+
 TEST_F(Aufzeichnung, ARecordingAppendsUntilTheWindowIsCleared)
 {
     auto aufzeichnen = [&](int von, int bis) {
