@@ -5,6 +5,7 @@
 // "params read" as a program (start to exit), and in the program's own
 // steps: the connection check with the identification that follows it,
 // the read, the file. "backup" of one device and of three at once.
+// "trip record": CPU and wake-ups of the program while it records.
 #include "Geraetearbeit.h"
 #include "SimProzess.h"
 #include "Werkzeug.h"
@@ -14,11 +15,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -62,7 +66,10 @@ struct Anlage {
                 return;
             fs::create_symlink(sims.back()->geraet(),
                                ordner / "qxr-terminal" / "ports" / ("com" + std::to_string(com)));
-            ports += (i ? "," : "") + std::string("COM") + std::to_string(com);
+            if (i > 0)
+                ports += ',';
+            ports += "COM";
+            ports += std::to_string(com);
         }
         setenv("XDG_CONFIG_HOME", ordner.c_str(), 1);
         bereit = true;
@@ -235,8 +242,97 @@ void BM_Backup(benchmark::State& state)
 
 } // namespace
 
+// What the program costs while it records: /proc/<pid>/stat (utime +
+// stime) and /proc/<pid>/status (voluntary and involuntary context
+// switches, each a wake-up) over a window in the middle of its run.
+struct Prozesszahlen {
+    double cpuSekunden = 0;
+    long freiwillig = 0;
+    long unfreiwillig = 0;
+};
+
+bool prozesszahlen(pid_t pid, Prozesszahlen& z)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto klammer = text.rfind(')');
+    if (klammer == std::string::npos)
+        return false;
+    std::istringstream rest(text.substr(klammer + 2));
+    std::string feld;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> feld; ++i) {
+        if (i == 14)
+            utime = std::stol(feld);
+        if (i == 15)
+            stime = std::stol(feld);
+    }
+    z.cpuSekunden = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string zeile;
+    while (std::getline(status, zeile)) {
+        if (zeile.rfind("voluntary_ctxt_switches:", 0) == 0)
+            z.freiwillig = std::stol(zeile.substr(zeile.find(':') + 1));
+        if (zeile.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            z.unfreiwillig = std::stol(zeile.substr(zeile.find(':') + 1));
+    }
+    return true;
+}
+
+// "trip record" against qxr-sim's continuous records (50 a second), 10 s
+// measured after the recording has started.
+void BM_TripRecord(benchmark::State& state)
+{
+    Anlage anlage(1);
+    if (!anlage.bereit) {
+        state.SkipWithError("qxr-sim did not start");
+        return;
+    }
+    constexpr int kMessSekunden = 10;
+    const std::string ordner = (anlage.ordner / "fahrten").string();
+    fs::create_directories(ordner);
+    std::vector<std::string> args = {
+        QXR_TOOL_PFAD, "-q",    "--port", "COM9",  "trip",
+        "record",      "--dir", ordner,   "--for", std::to_string(kMessSekunden + 3)};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    double cpu = 0, wach = 0, unfreiwillig = 0;
+    for (auto _ : state) {
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("qxr-tool did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Prozesszahlen a, b;
+        const bool vorher = prozesszahlen(pid, a);
+        const auto start = Uhr::now();
+        std::this_thread::sleep_for(std::chrono::seconds(kMessSekunden));
+        const bool nachher = prozesszahlen(pid, b);
+        const double s = sekunden(start);
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !vorher ||
+            !nachher) {
+            state.SkipWithError("trip record failed");
+            return;
+        }
+        state.SetIterationTime(s);
+        cpu += 100 * (b.cpuSekunden - a.cpuSekunden) / s;
+        wach += static_cast<double>(b.freiwillig - a.freiwillig + b.unfreiwillig - a.unfreiwillig) / s;
+        unfreiwillig += static_cast<double>(b.unfreiwillig - a.unfreiwillig) / s;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["CPU %"] = cpu / n;
+    state.counters["wake-ups/s"] = wach / n;
+    state.counters["involuntary/s"] = unfreiwillig / n;
+    state.SetLabel("50 records/s from qxr-sim, 10 s");
+}
+
 BENCHMARK(BM_ParamsRead_Programm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParamsRead_Schritte)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backup)->Arg(1)->Arg(3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TripRecord)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
