@@ -33,10 +33,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -331,6 +333,38 @@ int speicher(const fs::path& ordner)
     return 0;
 }
 
+// The soak: a full trip buffer in the window, then save + load of its file
+// again and again, the resident memory after each cycle.
+int zyklen(const fs::path& ordner, int anzahl)
+{
+    ui::Anwendung an;
+    Dateiwahl wahl;
+    wahl.pfad = ordner / "voll.qxw";
+    an.umgebung().dateidialoge = &wahl;
+    ui::TForm1& f = an.form1();
+    if (!zeigen(f))
+        return 1;
+    Terminal& t = an.kern();
+    for (int nr = 0; nr < Fahrtaufzeichnung::kMesswertMax; ++nr)
+        t.Aufzeichnung.ZeileAnfuegen() = fahrtSatz(nr);
+    t.MenuItem_MessdatenAufzStoppenClick();
+    gezeichnet(f);
+    melden("rss_start_kb", static_cast<double>(statusKb("VmRSS")));
+    for (int i = 1; i <= anzahl; ++i) {
+        menue(f, "MenuItem_MesswerteSpeichern")->trigger();
+        gezeichnet(f);
+        menue(f, "MenuItem_MesswerteLaden")->trigger();
+        gezeichnet(f);
+        if (t.Aufzeichnung.MesswertAnzahl != Fahrtaufzeichnung::kMesswertMax)
+            return 1;
+        melden("rss_zyklus_kb", static_cast<double>(statusKb("VmRSS")));
+        // What the program holds, apart from what the allocator keeps.
+        melden("heap_zyklus_kb", static_cast<double>(mallinfo2().uordblks) / 1024);
+    }
+    melden("hwm_kb", static_cast<double>(statusKb("VmHWM")));
+    return 0;
+}
+
 // The platform over qxr-sim's port-links directory, without kernel devices.
 std::unique_ptr<Plattform> simPlattform(const sim::SimProzess& simulator)
 {
@@ -529,6 +563,8 @@ int einzeln(const std::vector<std::string>& a)
         return speichern(a.at(1));
     if (art == "speicher")
         return speicher(a.at(1));
+    if (art == "zyklen")
+        return zyklen(a.at(1), std::stoi(a.at(2)));
     if (art == "dauer")
         return dauerbetrieb(std::stoi(a.at(1)), true);
     if (art == "leerlauf")
@@ -727,6 +763,42 @@ void BM_Speicher(benchmark::State& state)
     state.SetLabel("record 32100 (buffer 31999), save, load, 2 x save+load");
 }
 BENCHMARK(BM_Speicher)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 50 save + load cycles of a full trip file: flat means the same resident
+// memory after the 50th cycle as after the 2nd.
+void BM_Dauerlast(benchmark::State& state)
+{
+    Ordner o;
+    const int anzahl = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const Messung m = messen({"zyklen", o.pfad.string(), std::to_string(anzahl)});
+        std::vector<double> rss;
+        for (auto [it, ende] = m.werte.equal_range("rss_zyklus_kb"); it != ende; ++it)
+            rss.push_back(it->second / 1024);
+        if (!m.ok || rss.size() != static_cast<size_t>(anzahl) || anzahl < 3) {
+            state.SkipWithError("run failed");
+            return;
+        }
+        state.SetIterationTime(1);
+        state.counters["start MB"] = m.wert("rss_start_kb") / 1024;
+        state.counters["after 2 MB"] = rss[1];
+        state.counters["after last MB"] = rss.back();
+        state.counters["MB per cycle"] = (rss.back() - rss[1]) / static_cast<double>(anzahl - 2);
+        std::vector<double> heap;
+        for (auto [it, ende] = m.werte.equal_range("heap_zyklus_kb"); it != ende; ++it)
+            heap.push_back(it->second / 1024);
+        if (heap.size() == rss.size()) {
+            state.counters["heap after 2 MB"] = heap[1];
+            state.counters["heap after last MB"] = heap.back();
+        }
+        state.counters["peak MB"] = m.wert("hwm_kb") / 1024;
+        if (std::getenv("QXR_BENCH_ZYKLEN")) // every cycle's figure on stderr
+            for (size_t i = 0; i < rss.size(); ++i)
+                std::fprintf(stderr, "cycle %zu: %.1f MB\n", i + 1, rss[i]);
+    }
+    state.SetLabel("full trip file in the window, save + load, RSS after each cycle");
+}
+BENCHMARK(BM_Dauerlast)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Dauerbetrieb(benchmark::State& state)
 {
