@@ -4,6 +4,7 @@
 // names are shared.
 #include "Befehle.h"
 #include "Geraetearbeit.h"
+#include "Pfade.h"
 #include "measurement/Fahrtdatei.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einste
     std::error_code fehler;
     fs::create_directories(ordner, fehler);
     if (fehler) {
-        e.fehler = "Ordner " + ordner.string() + ": " + fehler.message();
+        e.fehler = "Ordner " + PfadText(ordner) + ": " + fehler.message();
         melden("Fehler: " + e.fehler);
         return;
     }
@@ -196,8 +197,8 @@ int BefehlBackup(Aufruf& a)
     if (ports.empty())
         throw Bedienfehler("--ports: keine Schnittstelle angegeben");
     std::error_code fehler;
-    fs::create_directories(ziel, fehler);
-    if (fehler || !fs::is_directory(ziel))
+    fs::create_directories(PfadAus(ziel), fehler);
+    if (fehler || !fs::is_directory(PfadAus(ziel)))
         return Fehlschlag(a, "Ordner " + ziel + " kann nicht angelegt werden");
 
     Gemeinsam gemeinsam(a.ausgabe, a.einstellungen.still);
@@ -206,7 +207,7 @@ int BefehlBackup(Aufruf& a)
     for (std::size_t i = 0; i < ports.size(); ++i) {
         ergebnisse[i].port = ports[i].anzeige;
         faeden.emplace_back(sichern, std::cref(ports[i]), std::ref(a.ausgabe), std::cref(a.einstellungen),
-                            fs::path(ziel), std::ref(gemeinsam), std::ref(ergebnisse[i]));
+                            PfadAus(ziel), std::ref(gemeinsam), std::ref(ergebnisse[i]));
     }
     for (std::thread& f : faeden)
         f.join();
@@ -219,7 +220,7 @@ int BefehlBackup(Aufruf& a)
         alle = alle && e.fehler.empty();
         aus << breit(e.port, 12) << breit(e.geraeteNr, 16) << breit(zahl(e.parameter), 9)
             << breit(zahl(e.ereignisse), 10) << breit(zahl(e.messwerte), 9)
-            << (e.fehler.empty() ? "OK " + (fs::path(ziel) / pfadAus(e.ordner)).string() : e.fehler) << '\n';
+            << (e.fehler.empty() ? "OK " + PfadText(PfadAus(ziel) / pfadAus(e.ordner)) : e.fehler) << '\n';
     }
     return alle ? kErfolg : kFehler;
 }
