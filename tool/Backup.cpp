@@ -5,6 +5,7 @@
 // names are shared.
 #include "Befehle.h"
 #include "Geraetearbeit.h"
+#include "Pfade.h"
 #include "measurement/Fahrtdatei.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ void sichern(const Portwahl& wahl, Ausgabe& ausgabe, const Einstellungen& einste
     std::error_code fehler;
     fs::create_directories(ordner, fehler);
     if (fehler) {
-        e.fehler = "Ordner " + ordner.string() + ": " + fehler.message();
+        e.fehler = "Ordner " + PfadText(ordner) + ": " + fehler.message();
         melden("Fehler: " + e.fehler);
         return;
     }
@@ -271,8 +272,8 @@ int flotte(Aufruf& a, const std::vector<Portwahl>& ports, const std::string& zie
            const Flottenauftrag& auftrag, bool json)
 {
     std::error_code fehler;
-    fs::create_directories(ziel, fehler);
-    if (fehler || !fs::is_directory(ziel))
+    fs::create_directories(PfadAus(ziel), fehler);
+    if (fehler || !fs::is_directory(PfadAus(ziel)))
         return Fehlschlag(a, "Ordner " + ziel + " kann nicht angelegt werden");
 
     Gemeinsam gemeinsam(a.ausgabe, a.einstellungen.still);
@@ -281,7 +282,7 @@ int flotte(Aufruf& a, const std::vector<Portwahl>& ports, const std::string& zie
     for (std::size_t i = 0; i < ports.size(); ++i) {
         ergebnisse[i].port = ports[i].anzeige;
         faeden.emplace_back(sichern, std::cref(ports[i]), std::ref(a.ausgabe), std::cref(a.einstellungen),
-                            fs::path(ziel), std::ref(gemeinsam), std::cref(auftrag), std::ref(ergebnisse[i]));
+                            PfadAus(ziel), std::ref(gemeinsam), std::cref(auftrag), std::ref(ergebnisse[i]));
     }
     for (std::thread& f : faeden)
         f.join();
@@ -298,7 +299,7 @@ int flotte(Aufruf& a, const std::vector<Portwahl>& ports, const std::string& zie
             aus << "  {\"port\": " << JsonText(e.port) << ", \"geraeteNr\": " << jsonText(e.geraeteNr)
                 << ", \"ordner\": "
                 << (e.ordner.empty() ? std::string("null")
-                                     : JsonText((fs::path(ziel) / pfadAus(e.ordner)).string()))
+                                     : JsonText(PfadText(PfadAus(ziel) / pfadAus(e.ordner))))
                 << ", \"parameter\": " << jsonZahl(e.parameter)
                 << ", \"ereignisse\": " << jsonZahl(e.ereignisse)
                 << ", \"messwerte\": " << jsonZahl(e.messwerte) << ", \"sekunden\": " << sekunden
@@ -317,7 +318,7 @@ int flotte(Aufruf& a, const std::vector<Portwahl>& ports, const std::string& zie
     for (const Ergebnis& e : ergebnisse) {
         aus << breit(e.port, portBreite) << breit(e.geraeteNr, 16) << breit(zahl(e.parameter), 9)
             << breit(zahl(e.ereignisse), 10) << breit(zahl(e.messwerte), 9) << breit(dauer(e.sekunden), 8)
-            << (e.fehler.empty() ? "OK " + (fs::path(ziel) / pfadAus(e.ordner)).string() : e.fehler) << '\n';
+            << (e.fehler.empty() ? "OK " + PfadText(PfadAus(ziel) / pfadAus(e.ordner)) : e.fehler) << '\n';
     }
     return alle ? kErfolg : kFehler;
 }

@@ -2,6 +2,7 @@
 // without a port reads the files with its own open commands.
 #include "Befehle.h"
 #include "Geraetearbeit.h"
+#include "Pfade.h"
 #include "dictionary/CodeTexte.h"
 #include "eventlog/Ereignisanzeige.h"
 #include "measurement/MesswertCsv.h"
@@ -83,7 +84,7 @@ bool satzHolen(Aufruf& a, const std::string& quelle, Satz& satz, std::string& fe
     still.still = true;
     Sitzung s(keinPort(), a.ausgabe, still);
     s.starten();
-    if (!ParameterdateiLaden(s, quelle)) {
+    if (!ParameterdateiLaden(s, PfadAus(quelle))) {
         fehler = s.fehler();
         return false;
     }
@@ -159,12 +160,12 @@ int BefehlParamsDiff(Aufruf& a)
 
 int BefehlImport(Aufruf& a)
 {
-    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxp");
+    const std::filesystem::path ziel = PfadAus(a.argumente.pflicht("--output", "-o", "DATEI.qxp"));
     const std::string quelle = a.argumente.positionen(1, 1, "ein qzl-Parameterabbild (DATEI.ap)")[0];
     Sitzung s(keinPort(), a.ausgabe, a.einstellungen);
     s.starten();
     Terminal& t = s.t();
-    s.dialoge().waehlt(quelle);
+    s.dialoge().waehlt(PfadAus(quelle));
     s.markieren();
     t.MenuItem_ImportClick();
     if (s.fehlerUebernehmen())
@@ -192,11 +193,11 @@ int BefehlImport(Aufruf& a)
 
 int BefehlTripCsv(Aufruf& a)
 {
-    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.csv");
+    const std::filesystem::path ziel = PfadAus(a.argumente.pflicht("--output", "-o", "DATEI.csv"));
     const std::string quelle = a.argumente.positionen(1, 1, "eine Fahrtaufzeichnung (DATEI.qxw)")[0];
     Sitzung s(keinPort(), a.ausgabe, a.einstellungen);
     s.starten();
-    if (!FahrtdateiLaden(s, quelle))
+    if (!FahrtdateiLaden(s, PfadAus(quelle)))
         return Fehlschlag(a, s.fehler());
     const DateiGeschrieben d = MesswerteCsvSpeichern(ziel, s.t().Aufzeichnung);
     if (!d.ok)
@@ -210,7 +211,7 @@ int BefehlEventsShow(Aufruf& a)
     const std::string quelle = a.argumente.positionen(1, 1, "eine Ereignislog-Datei (DATEI.qxe)")[0];
     Sitzung s(keinPort(), a.ausgabe, a.einstellungen);
     s.starten();
-    if (!EreignisdateiLaden(s, quelle))
+    if (!EreignisdateiLaden(s, PfadAus(quelle)))
         return Fehlschlag(a, s.fehler());
     Terminal& t = s.t();
     Ereignisanzeige& e = t.Ereignisse;

@@ -2,6 +2,7 @@
 // menu handlers against the port and waits until their state machines end.
 #include "Befehle.h"
 #include "Geraetearbeit.h"
+#include "Pfade.h"
 #include "conversion/Zeichensatz.h"
 #include "link/Portzugriff.h"
 #include "parameters/Rohwerte.h"
@@ -81,7 +82,7 @@ int BefehlParamsRead(Aufruf& a)
     std::vector<Portwahl> flotte;
     if (FlotteGefragt(a.argumente, flotte))
         return FlotteAbrufen(a, flotte, true, false, false);
-    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxp");
+    const std::filesystem::path ziel = PfadAus(a.argumente.pflicht("--output", "-o", "DATEI.qxp"));
     const auto info = a.argumente.wert("--info");
     a.argumente.positionen(0, 0, "");
     Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
@@ -98,7 +99,8 @@ int BefehlParamsWrite(Aufruf& a)
 {
     const bool markierte = a.argumente.schalter("--marked-only");
     const bool trotzdem = a.argumente.schalter("--force");
-    const std::string datei = a.argumente.positionen(1, 1, "eine Parameterdatei (DATEI.qxp)")[0];
+    const std::filesystem::path datei =
+        PfadAus(a.argumente.positionen(1, 1, "eine Parameterdatei (DATEI.qxp)")[0]);
     const Portwahl port = PortNoetig(a);
     {
         // A file that is no whole parameter file stops before the device is
@@ -148,7 +150,7 @@ int BefehlParamsWrite(Aufruf& a)
 
 int BefehlTripFetch(Aufruf& a)
 {
-    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxw");
+    const std::filesystem::path ziel = PfadAus(a.argumente.pflicht("--output", "-o", "DATEI.qxw"));
     a.argumente.positionen(0, 0, "");
     Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
     if (!s.verbinden())
@@ -163,7 +165,7 @@ int BefehlTripFetch(Aufruf& a)
         return Fehlschlag(a, s.fehler());
     if (abgeschnitten) {
         a.ausgabe.fehler << "Warnung: " << warnung
-                         << " Gespeichert als unvollstaendige Aufzeichnung: " << ziel << '\n';
+                         << " Gespeichert als unvollstaendige Aufzeichnung: " << PfadText(ziel) << '\n';
         return kFehler;
     }
     return kErfolg;
@@ -175,7 +177,7 @@ int BefehlEventsRead(Aufruf& a)
     std::vector<Portwahl> flotte;
     if (FlotteGefragt(a.argumente, flotte))
         return FlotteAbrufen(a, flotte, false, true, geloeschte);
-    const std::string ziel = a.argumente.pflicht("--output", "-o", "DATEI.qxe");
+    const std::filesystem::path ziel = PfadAus(a.argumente.pflicht("--output", "-o", "DATEI.qxe"));
     a.argumente.positionen(0, 0, "");
     Sitzung s(PortNoetig(a), a.ausgabe, a.einstellungen);
     if (!s.verbinden() || !EreignisseLesen(s, geloeschte) || !EreignisdateiSchreiben(s, ziel))
@@ -246,7 +248,7 @@ double sekundenAus(const std::string& text)
 
 int BefehlTripRecord(Aufruf& a)
 {
-    const std::string ordner = a.argumente.pflicht("--dir", "", "ORDNER");
+    const std::filesystem::path ordner = PfadAus(a.argumente.pflicht("--dir", "", "ORDNER"));
     const bool nurFehler = a.argumente.schalter("--faulty-only");
     const auto dauer = a.argumente.wert("--for");
     const double sekunden = dauer ? sekundenAus(*dauer) : 0;
@@ -293,7 +295,7 @@ int BefehlTripRecord(Aufruf& a)
     for (const auto& [pfad, zeit] : nachher) {
         const auto alt = vorher.find(pfad);
         if (alt == vorher.end() || alt->second != zeit) {
-            a.ausgabe.aus << pfad.string() << '\n';
+            a.ausgabe.aus << PfadText(pfad) << '\n';
             ++neu;
         }
     }

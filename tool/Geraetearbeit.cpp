@@ -1,5 +1,6 @@
 #include "Geraetearbeit.h"
 
+#include "Pfade.h"
 #include "conversion/Zeichensatz.h"
 #include "parameters/ParameterDatei.h"
 #include "parameters/ParameterSenden.h"
@@ -39,7 +40,7 @@ bool geladen(Sitzung& s, const std::filesystem::path& pfad, void (Terminal::*men
     (s.t().*menue)();
     if (!s.fehlerUebernehmen())
         return true;
-    s.setzeFehler(pfad.string() + ": " + s.fehler());
+    s.setzeFehler(PfadText(pfad) + ": " + s.fehler());
     return false;
 }
 
@@ -199,7 +200,7 @@ bool RohwerteSchreiben(Sitzung& s, const std::filesystem::path& parameterdatei)
 {
     const DateiGeschrieben d = DateiSchreiben(rohwertePfad(parameterdatei), RohwerteText(s.t().Parameter));
     if (!d.ok)
-        s.setzeFehler(rohwertePfad(parameterdatei).string() + ": " + aufKonsole(d.grund));
+        s.setzeFehler(PfadText(rohwertePfad(parameterdatei)) + ": " + aufKonsole(d.grund));
     return d.ok;
 }
 
@@ -208,7 +209,7 @@ bool RohwerteBeiDatei(const std::filesystem::path& parameterdatei, std::optional
 {
     if (RohwerteBeiDateiLesen(parameterdatei, roh, grund))
         return true;
-    grund = rohwertePfad(parameterdatei).string() + ": " + grund;
+    grund = PfadText(rohwertePfad(parameterdatei)) + ": " + grund;
     return false;
 }
 
@@ -232,12 +233,24 @@ std::vector<std::string> NichtGetrageneWorte(const Parametersatz& p, const Worte
         if (!datei.ok || !vorher.ok || datei.wert == vorher.wert ||
             Wert2Text(datei.wert, a) != Wert2Text(vorher.wert, a))
             continue;
-        zeilen.push_back("P" + std::to_string(n) + " " +
-                         std::string(OhneBlanksAmEnde(g.Cells(par::kName, zeile))) +
-                         ": die Datei traegt nur " + Wert2Text(datei.wert, a) + " (Wort " +
-                         std::to_string(datei.wert) + "), der Umrichter hielt das Wort " +
-                         std::to_string(vorher.wert) + "; gesendet wird " + std::to_string(datei.wert) +
-                         " (exakt nur mit der Datei " + std::string(kRohwerteEndung) + " einer Sicherung)");
+        // Appended piece by piece: GCC 12 at -O3 sees an overlapping copy in
+        // a long chain of operator+.
+        std::string z = "P";
+        z += std::to_string(n);
+        z += ' ';
+        z += OhneBlanksAmEnde(g.Cells(par::kName, zeile));
+        z += ": die Datei traegt nur ";
+        z += Wert2Text(datei.wert, a);
+        z += " (Wort ";
+        z += std::to_string(datei.wert);
+        z += "), der Umrichter hielt das Wort ";
+        z += std::to_string(vorher.wert);
+        z += "; gesendet wird ";
+        z += std::to_string(datei.wert);
+        z += " (exakt nur mit der Datei ";
+        z += kRohwerteEndung;
+        z += " einer Sicherung)";
+        zeilen.push_back(std::move(z));
     }
     return zeilen;
 }

@@ -3,6 +3,7 @@
 #include "platform/PollLoop.h"
 #include "platform/Systemplattform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -14,7 +15,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <cstdlib>
+#include <cwchar>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -98,6 +102,25 @@ std::unique_ptr<Plattform> neuePlattform()
 }
 
 #if defined(_WIN32)
+std::vector<std::string> argumenteUtf8(int argc, char** argv)
+{
+    int anzahl = 0;
+    LPWSTR* breit = ::CommandLineToArgvW(::GetCommandLineW(), &anzahl);
+    if (breit == nullptr)
+        return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+    std::vector<std::string> ergebnis;
+    for (int i = 1; i < anzahl; ++i) {
+        const int laenge = static_cast<int>(std::wcslen(breit[i]));
+        const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, breit[i], laenge, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+        if (bytes > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, breit[i], laenge, text.data(), bytes, nullptr, nullptr);
+        ergebnis.push_back(std::move(text));
+    }
+    ::LocalFree(breit);
+    return ergebnis;
+}
+
 void konsoleEinrichten()
 {
     // The program writes UTF-8; a console shows it only in that code page.
@@ -130,6 +153,11 @@ void unterbrechungAbfangen()
     (void)angemeldet;
 }
 #else
+std::vector<std::string> argumenteUtf8(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
 void konsoleEinrichten() {}
 
 bool fehlerausgabeIstTerminal()

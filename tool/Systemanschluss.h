@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qxr::werkzeug {
 
@@ -24,6 +26,10 @@ public:
 std::unique_ptr<Schleife> neueSchleife();
 // The terminal's platform (ports, their devices, the system's version).
 std::unique_ptr<Plattform> neuePlattform();
+// The program's arguments (without its name) in UTF-8. On Windows they
+// come from the wide command line: the ANSI code page of argv loses any
+// character it does not hold (a file name with "\u20AC" under code page 850).
+std::vector<std::string> argumenteUtf8(int argc, char** argv);
 // Readies the console for the program's UTF-8 (on Windows its code page,
 // set back at the end). Called first.
 void konsoleEinrichten();

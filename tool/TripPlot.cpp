@@ -3,6 +3,7 @@
 // Qt GUI is available.
 #include "Befehle.h"
 #include "Geraetearbeit.h"
+#include "Pfade.h"
 
 #ifdef QXR_TOOL_PLOT
 #include "diagram/render/Plotbild.h"
@@ -65,7 +66,7 @@ int BefehlTripPlot(Aufruf& a)
     if (const auto von = a.argumente.wert("--from"))
         ab = zahlAus(*von, "--from", 1, 31999);
     const std::string quelle = a.argumente.positionen(1, 1, "eine Fahrtaufzeichnung (DATEI.qxw)")[0];
-    std::string endung = std::filesystem::path(ziel).extension().string();
+    std::string endung = PfadText(PfadAus(ziel).extension());
     for (char& c : endung)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (endung != ".png" && endung != ".svg")
@@ -102,7 +103,7 @@ int BefehlTripPlot(Aufruf& a)
     t.Diagramm.PlotAnbinden(&bild);
     t.Diagramm.Einrichten();
     t.Diagramm.OnResize();
-    const bool geladen = FahrtdateiLaden(s, quelle);
+    const bool geladen = FahrtdateiLaden(s, PfadAus(quelle));
     if (geladen) {
         if (x2)
             t.Diagramm.ToggleBox_DiaX2Change(true);
@@ -111,7 +112,8 @@ int BefehlTripPlot(Aufruf& a)
             t.Diagramm.ScrollBar_DiagrammChange();
         }
     }
-    const DateiGeschrieben d = geladen ? render::BildSpeichern(bild.Painter(), ziel) : DateiGeschrieben{};
+    const DateiGeschrieben d =
+        geladen ? render::BildSpeichern(bild.Painter(), PfadAus(ziel)) : DateiGeschrieben{};
     t.Diagramm.PlotAnbinden(nullptr);
     if (!geladen)
         return Fehlschlag(a, s.fehler());
