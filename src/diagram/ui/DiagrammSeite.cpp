@@ -1,6 +1,5 @@
 #include "diagram/ui/DiagrammSeite.h"
 
-#include "app/Schriften.h"
 #include "app/TForm1.h"
 #include "conversion/Zeichensatz.h"
 #include "diagram/Diagrammtabellen.h"
@@ -8,6 +7,7 @@
 #include "diagram/render/Plotbild.h"
 #include "diagram/ui/Plotpanel.h"
 #include "terminal/Terminal.h"
+#include "widgets/Schriften.h"
 
 #include <QCheckBox>
 #include <QComboBox>

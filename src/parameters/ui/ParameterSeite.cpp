@@ -1,9 +1,9 @@
 #include "parameters/ui/ParameterSeite.h"
 
-#include "app/MemoView.h"
-#include "app/StringGridView.h"
 #include "app/TForm1.h"
 #include "terminal/Terminal.h"
+#include "widgets/MemoView.h"
+#include "widgets/StringGridView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "parameters/ui/ProgrammierenSeite.h"
 
-#include "app/Schriften.h"
-#include "app/StringGridView.h"
 #include "app/TForm1.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "terminal/Terminal.h"
+#include "widgets/Schriften.h"
+#include "widgets/StringGridView.h"
 
 #include <QCheckBox>
 #include <QEvent>
