@@ -44,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"sed", "tr", "readelf"}},
         SkriptFall{"WrappersNameTheirCommand",
                    "\"${als_root[@]}\" env DEBIAN_FRONTEND=x apt-get install -y p\n"
-                   "Q=1 timeout -k 5 4 \"$t\" x\ntimeout 3 sleep 1\nxvfb-run -a \"$t\"\n",
-                   {"env", "apt-get", "timeout", "sleep", "xvfb-run"}},
+                   "Q=1 timeout -k 5 4 \"$t\" x\ntimeout 3 sleep 1\nxvfb-run -a \"$t\"\n"
+                   "env -u DISPLAY -u QT_QPA_PLATFORM readelf x\n",
+                   {"env", "apt-get", "timeout", "sleep", "xvfb-run", "readelf"}},
         SkriptFall{"CommandLooksUp",
                    "wine=$(command -v wine64 || true)\ncommand -v ccache >/dev/null\n",
                    {"wine64", "ccache"}},

@@ -322,6 +322,8 @@ private:
                         nachschlagen = true;
                     else if (huelle == "timeout" && (t == "-k" || t == "-s"))
                         optionswert = true;
+                    else if (huelle == "env" && (t == "-u" || t == "-C"))
+                        optionswert = true;
                     else if (huelle == "xvfb-run" && (t == "-s" || t == "-n" || t == "-e" || t == "-f"))
                         optionswert = true;
                     continue;
