@@ -2,10 +2,10 @@
 // loading and saving a full trip file: how long the window stands still.
 // The core alone, and with the Qt view the program shows (StringGrid_Mess),
 // offscreen. bench_programm measures the same in the whole program.
-#include "app/StringGridView.h"
 #include "measurement/ui/MesswerteSeite.h"
 #include "platform/VirtualClock.h"
 #include "terminal/Terminal.h"
+#include "widgets/StringGridView.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

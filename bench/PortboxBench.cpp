@@ -4,8 +4,8 @@
 // linked pseudo-terminals. The first opening after start is timed on its
 // own ("erstesMal_ms").
 #include "app/Anwendung.h"
-#include "app/Schriften.h"
 #include "platform/PosixPlattform.h"
+#include "widgets/Schriften.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -15,11 +15,11 @@
 #include "SimProzess.h"
 #include "Umrichter.h"
 #include "app/Anwendung.h"
-#include "app/Schriften.h"
 #include "measurement/Treiberport.h"
 #include "measurement/ui/TForm10.h"
 #include "platform/PosixPlattform.h"
 #include "platform/Registry.h"
+#include "widgets/Schriften.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 # Cross build for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset windows      (CMakePresets.json; GoogleTest for MinGW: scripts/test-windows)
 # Programs are linked statically, so they run under Wine or on Windows
 # without the compiler's DLLs beside them (except the window's, below).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,7 +1,6 @@
 #include "app/Anwendung.h"
 
 #include "app/Kommandozeile.h"
-#include "app/Komponentennamen.h"
 #include "besuch/ui/FormBesuchsprotokoll.h"
 #include "conversion/Zeichensatz.h"
 #include "device/ui/TForm4.h"
@@ -13,6 +12,7 @@
 #include "measurement/ui/TForm8.h"
 #include "parameters/ui/FormUnterschiede.h"
 #include "platform/Systemplattform.h"
+#include "widgets/Komponentennamen.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,5 @@
 #include "app/TForm1.h"
 
-#include "app/Komponentennamen.h"
-#include "app/MemoView.h"
-#include "app/Schriften.h"
 #include "app/TForm1Menue.h"
 #include "conversion/Zeichensatz.h"
 #include "diagram/ui/DiagrammSeite.h"
@@ -13,6 +10,9 @@
 #include "parameters/ui/ParameterSeite.h"
 #include "parameters/ui/ProgrammierenSeite.h"
 #include "terminal/Terminal.h"
+#include "widgets/Komponentennamen.h"
+#include "widgets/MemoView.h"
+#include "widgets/Schriften.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/Oberflaeche.h"
+#include "widgets/Fensterteile.h"
 
 #include <QMainWindow>
 
@@ -29,7 +30,7 @@ class MemoView;
 // The main window: menu bar, port box, the tab bar with its eight pages and
 // the diagram controls. It shows the core's state and forwards every user
 // action to the core handler of the same name.
-class TForm1 : public QMainWindow, public Hauptfenster {
+class TForm1 : public QMainWindow, public Hauptfenster, public Fensterteile {
     Q_OBJECT
 public:
     static constexpr int kSeiten = 8;
@@ -58,9 +59,9 @@ public:
     // The controls page n shows.
     const std::vector<QWidget*>& seitenControls(int seite) const;
 
-    // Widgets the main window hands to the feature pages (by component name
-    // they are also found with findChild).
-    QWidget* control(const char* name) const;
+    // Fensterteile: widgets the main window hands to the feature pages (by
+    // component name they are also found with findChild).
+    QWidget* control(const char* name) const override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -1,7 +1,7 @@
 #include "app/TForm2.h"
 
-#include "app/Schriften.h"
 #include "conversion/Zeichensatz.h"
+#include "widgets/Schriften.h"
 
 #include <QKeyEvent>
 #include <QLabel>

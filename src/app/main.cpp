@@ -1,6 +1,6 @@
 #include "app/Anwendung.h"
 #include "app/Kommandozeile.h"
-#include "app/Schriften.h"
+#include "widgets/Schriften.h"
 
 #include <QApplication>
 #include <cstdio>

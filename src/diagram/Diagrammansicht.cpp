@@ -224,7 +224,7 @@ void Diagrammansicht::ToggleBox_DiaX2Change(bool gedrueckt)
 
 Messwertauswahl Diagrammansicht::Button_DiaSelClick()
 {
-    const Messwertauswahl w = Auswahl();
+    Messwertauswahl w = Auswahl();
     if (!plot_)
         return w;
     const PlotModel& m = plot_->Modell();

@@ -172,7 +172,9 @@ void PlotModel::linearXMarks(const TextMeasure&, const std::function<void(const 
     const long double sekunden = xMax_ / 1000.0L;
     mark({PlotFont::XMarks, sekunden, FormatFixed(sekunden, 1, separator_), {px(XPixel(xMax_)), oben},
           AxisMark::RightTop});
-    mark({PlotFont::XMarks, static_cast<long double>(xMax_ / 2), "Sek.", {px(XPixel(xMax_ / 2)), oben},
+    // The middle mark sits on a whole millisecond.
+    const auto mitte = xMax_ / 2;
+    mark({PlotFont::XMarks, static_cast<long double>(mitte), "Sek.", {px(XPixel(mitte)), oben},
           AxisMark::CentreTop});
 }
 

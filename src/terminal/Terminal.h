@@ -39,7 +39,7 @@ inline constexpr std::string_view kBedienprogrammVersion = "V01.26";
 class Terminal : private Leitungsnutzer {
 public:
     explicit Terminal(Umgebung& umgebung);
-    ~Terminal();
+    ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 

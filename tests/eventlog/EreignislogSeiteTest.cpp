@@ -1,10 +1,10 @@
 // The event grid on its page and the decoded entry in TForm3, offscreen,
 // driven like a user.
 #include "app/Anwendung.h"
-#include "app/MemoView.h"
-#include "app/StringGridView.h"
 #include "measurement/ui/TForm3.h"
 #include "support/FakeLink.h"
+#include "widgets/MemoView.h"
+#include "widgets/StringGridView.h"
 
 #include <QHeaderView>
 #include <QTabBar>

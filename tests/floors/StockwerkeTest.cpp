@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -63,6 +64,40 @@ TEST_F(Baum, AnIncludeFromAboveIsNamedWithFileAndLine)
     EXPECT_EQ(v[0].text(), "src/link/Leitung.cpp:3: terminal/Terminal.h");
     EXPECT_EQ(v[1].text(), "src/parameters/Falsch.cpp:1: parameters/ui/Seite.h");
     EXPECT_EQ(v[2].datei, "src/sonst/Wo.cpp") << "a folder in no floor";
+}
+
+// The floors docs/architecture.md draws, on small trees: a page reaches the
+// main window only through Fensterteile, the shared views reach no page.
+TEST_F(Baum, PagesSitBetweenTheSharedViewsAndTheMainWindow)
+{
+    const std::vector<Stockwerk> stockwerke = StockwerkeLesen(kQuellen / "docs/architecture.md");
+    struct Fall {
+        const char* datei;
+        const char* include;
+        bool verstoss;
+    };
+    const Fall faelle[] = {
+        {"src/parameters/ui/ParameterSeite.cpp", "app/TForm1.h", true},
+        {"src/diagram/ui/DiagrammSeite.h", "app/TForm1.h", true},
+        {"src/widgets/StringGridView.cpp", "parameters/ui/ParameterGrid.h", true},
+        {"src/widgets/MemoView.cpp", "app/TForm1.h", true},
+        {"src/parameters/ui/ParameterSeite.cpp", "widgets/Fensterteile.h", false},
+        {"src/app/TForm1.cpp", "parameters/ui/ParameterSeite.h", false},
+        {"src/widgets/StringGridModel.h", "stores/StringGrid.h", false},
+    };
+    for (size_t i = 0; i < std::size(faelle); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(std::string(f.datei) + " includes " + f.include);
+        const std::string baum = "fall" + std::to_string(i);
+        datei(baum + "/" + f.datei, std::string("#include \"") + f.include + "\"\n");
+        const auto v = StockwerkePruefen(root / baum, stockwerke, {"src"});
+        if (f.verstoss) {
+            ASSERT_EQ(v.size(), 1u) << alle(v);
+            EXPECT_EQ(v[0].text(), std::string(f.datei) + ":1: " + f.include);
+        } else {
+            EXPECT_TRUE(v.empty()) << alle(v);
+        }
+    }
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 // made: a step of the program went wrong, or no step makes that name.
 #include "SimProzess.h"
 #include "app/Anwendung.h"
-#include "app/Schriften.h"
 #include "diagram/ui/Plotpanel.h"
 #include "platform/PosixPlattform.h"
+#include "widgets/Schriften.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The 'Parameter' and 'Programmieren' pages driven like a user: keys into
 // the real grid, clicks into the memo, tabs of TabControl_Prg.
 #include "app/Anwendung.h"
-#include "app/MemoView.h"
-#include "app/StringGridView.h"
 #include "parameters/ParameterHilfen.h"
 #include "parameters/ui/ProgrammierenSeite.h"
+#include "widgets/MemoView.h"
+#include "widgets/StringGridView.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/StringGridView.h"
+#include "widgets/StringGridView.h"
 #include "parameters/Parametersatz.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "support/Fakes.h"

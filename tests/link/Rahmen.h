@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -9,10 +10,17 @@ namespace qxr::test {
 
 // A frame as the inverter sends it, with its checksum worked out here
 // (not by the code under test).
-inline std::vector<uint8_t> geraeteRahmen(uint8_t typ, uint8_t subcode, std::vector<uint8_t> daten = {})
+inline std::vector<uint8_t> geraeteRahmen(uint8_t typ, uint8_t subcode,
+                                          const std::vector<uint8_t>& daten = {})
 {
-    std::vector<uint8_t> r{0x47, static_cast<uint8_t>(4 + daten.size()), 0, typ, subcode};
-    r.insert(r.end(), daten.begin(), daten.end());
+    // The frame's full size first: GCC 12 at -O3 takes an insert of no
+    // bytes behind a five-byte vector for a copy out of its bounds.
+    std::vector<uint8_t> r(5 + daten.size());
+    r[0] = 0x47;
+    r[1] = static_cast<uint8_t>(4 + daten.size());
+    r[3] = typ;
+    r[4] = subcode;
+    std::copy(daten.begin(), daten.end(), r.begin() + 5);
     unsigned summe = 0;
     for (size_t i = 1; i < r.size(); ++i)
         summe += r[i];

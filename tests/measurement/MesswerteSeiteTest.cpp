@@ -1,12 +1,12 @@
 // The measurement grid, the decoded record window and the two recording
 // dialogs, offscreen, driven like a user.
 #include "app/Anwendung.h"
-#include "app/MemoView.h"
-#include "app/StringGridView.h"
 #include "measurement/MessHilfen.h"
 #include "measurement/ui/TForm10.h"
 #include "measurement/ui/TForm3.h"
 #include "measurement/ui/TForm8.h"
+#include "widgets/MemoView.h"
+#include "widgets/StringGridView.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // Entry point of the GUI tests: one QApplication for all tests, offscreen.
-#include "app/Schriften.h"
+#include "widgets/Schriften.h"
 
 #include <QApplication>
 

@@ -4,6 +4,7 @@
 #include "link/Rahmen.h"
 #include "support/Fakes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qxr;
@@ -79,9 +80,13 @@ TEST_F(Empfangsrest, TheWatchLearnsWhatTheFrameStillLacks)
 
     // Garbage before a frame, then a frame and the start of the next.
     const auto mess = test::geraeteRahmen(0x4D, 0, std::vector<uint8_t>(60, 0));
-    std::vector<uint8_t> strom = {0x01, 0x02};
-    strom.insert(strom.end(), antwort.begin(), antwort.end());
-    strom.insert(strom.end(), mess.begin(), mess.begin() + 5);
+    // Sized first: GCC 12 at -O3 takes an insert behind a two-byte vector
+    // for a copy out of its bounds.
+    std::vector<uint8_t> strom(2 + antwort.size() + 5);
+    strom[0] = 0x01;
+    strom[1] = 0x02;
+    const auto hinterAntwort = std::copy(antwort.begin(), antwort.end(), strom.begin() + 2);
+    std::copy(mess.begin(), mess.begin() + 5, hinterAntwort);
     EXPECT_EQ(ankommen(strom), 65 - 5);
     EXPECT_EQ(antworten, 2);
 

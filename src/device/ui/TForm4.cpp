@@ -1,8 +1,8 @@
 #include "device/ui/TForm4.h"
 
-#include "app/Komponentennamen.h"
-#include "app/Schriften.h"
 #include "conversion/Zeichensatz.h"
+#include "widgets/Komponentennamen.h"
+#include "widgets/Schriften.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "diagram/ui/DiagrammSeite.h"
 
-#include "app/Schriften.h"
-#include "app/TForm1.h"
 #include "conversion/Zeichensatz.h"
 #include "diagram/Diagrammtabellen.h"
 #include "diagram/Plotflaeche.h"
 #include "diagram/render/Plotbild.h"
 #include "diagram/ui/Plotpanel.h"
 #include "terminal/Terminal.h"
+#include "widgets/Fensterteile.h"
+#include "widgets/Schriften.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +52,7 @@ constexpr int kZeilenHoehe = 22;
 // The page's controls and the plot panel as the core drives it.
 class DiagrammSeite : public QObject, public Plotflaeche {
 public:
-    DiagrammSeite(TForm1& form, Terminal& kern, TPlotPanel& plot)
+    DiagrammSeite(Fensterteile& form, Terminal& kern, TPlotPanel& plot)
         : QObject(&plot), d_(kern.Diagramm), plot_(plot)
     {
         setObjectName(QStringLiteral("DiagrammSeite"));
@@ -310,7 +310,7 @@ private:
 
 } // namespace
 
-void DiagrammSeiteEinrichten(TForm1& form, Terminal& kern)
+void DiagrammSeiteEinrichten(Fensterteile& form, Terminal& kern)
 {
     auto* plot = qobject_cast<TPlotPanel*>(form.control("Diagramm"));
     if (!plot)
@@ -318,7 +318,7 @@ void DiagrammSeiteEinrichten(TForm1& form, Terminal& kern)
     new DiagrammSeite(form, kern, *plot);
 }
 
-void DiagrammSeiteOnResize(TForm1& form)
+void DiagrammSeiteOnResize(Fensterteile& form)
 {
     auto* plot = qobject_cast<TPlotPanel*>(form.control("Diagramm"));
     if (!plot)

@@ -6,15 +6,15 @@ class Terminal;
 
 namespace qxr::ui {
 
-class TForm1;
+class Fensterteile;
 
 // Page "Diagramm": sets the plot panel "Diagramm" up from the core, fills
 // Panel_DiaSel with its controls and wires the diagram controls of the main
 // window (ScrollBar_Diagramm, ToggleBox_DiaX2, Button_DiaSel) to the core.
-void DiagrammSeiteEinrichten(TForm1& form, Terminal& kern);
+void DiagrammSeiteEinrichten(Fensterteile& form, Terminal& kern);
 
 // The diagram's share of the main window's OnResize, after the controls
 // have followed the window.
-void DiagrammSeiteOnResize(TForm1& form);
+void DiagrammSeiteOnResize(Fensterteile& form);
 
 } // namespace qxr::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StringGridView.h"
+#include "widgets/StringGridView.h"
 
 class QWidget;
 

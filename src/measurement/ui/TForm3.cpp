@@ -1,8 +1,8 @@
 #include "measurement/ui/TForm3.h"
 
-#include "app/MemoView.h"
-#include "app/Schriften.h"
 #include "conversion/Zeichensatz.h"
+#include "widgets/MemoView.h"
+#include "widgets/Schriften.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "parameters/ui/FormUnterschiede.h"
 
-#include "app/Schriften.h"
 #include "conversion/Zeichensatz.h"
+#include "widgets/Schriften.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

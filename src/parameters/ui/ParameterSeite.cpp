@@ -1,9 +1,9 @@
 #include "parameters/ui/ParameterSeite.h"
 
-#include "app/MemoView.h"
-#include "app/StringGridView.h"
-#include "app/TForm1.h"
 #include "terminal/Terminal.h"
+#include "widgets/Fensterteile.h"
+#include "widgets/MemoView.h"
+#include "widgets/StringGridView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,7 +52,7 @@ private:
 
 } // namespace
 
-void ParameterSeiteEinrichten(TForm1& fenster, Terminal& kern)
+void ParameterSeiteEinrichten(Fensterteile& fenster, Terminal& kern)
 {
     if (auto* memo = qobject_cast<MemoView*>(fenster.control("Parameter2"))) {
         // Read-only for the user, but the caret moves with the keys too.

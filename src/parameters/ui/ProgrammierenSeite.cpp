@@ -1,10 +1,10 @@
 #include "parameters/ui/ProgrammierenSeite.h"
 
-#include "app/Schriften.h"
-#include "app/StringGridView.h"
-#include "app/TForm1.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "terminal/Terminal.h"
+#include "widgets/Fensterteile.h"
+#include "widgets/Schriften.h"
+#include "widgets/StringGridView.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -138,7 +138,7 @@ void ueberwachungenFuellen(QWidget* g)
 
 } // namespace
 
-ProgrammierenSeite::ProgrammierenSeite(TForm1& fenster, Terminal& kern)
+ProgrammierenSeite::ProgrammierenSeite(Fensterteile& fenster, Terminal& kern)
     : QObject(fenster.control("GroupBox_Prg")), psel_(par::kSpalten, par::kZeilen)
 {
     setObjectName(QStringLiteral("ProgrammierenSeite"));
@@ -164,7 +164,7 @@ ProgrammierenSeite::~ProgrammierenSeite()
     delete pselView_.data();
 }
 
-void ProgrammierenSeite::gruppenErzeugen(Terminal& kern, TForm1& fenster)
+void ProgrammierenSeite::gruppenErzeugen(Terminal& kern, Fensterteile& fenster)
 {
     prgClient_ = clientFlaeche(prg_);
     for (int i = 0; i < kSeiten; ++i) {
@@ -255,7 +255,7 @@ void ProgrammierenSeite::TabControl_PrgChangeAuto(int seite)
     TabControl_PrgChange();
 }
 
-ProgrammierenSeite* ProgrammierenSeiteEinrichten(TForm1& fenster, Terminal& kern)
+ProgrammierenSeite* ProgrammierenSeiteEinrichten(Fensterteile& fenster, Terminal& kern)
 {
     return new ProgrammierenSeite(fenster, kern);
 }

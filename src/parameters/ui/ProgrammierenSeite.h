@@ -16,7 +16,7 @@ class Terminal;
 
 namespace qxr::ui {
 
-class TForm1;
+class Fensterteile;
 
 // The 'Programmieren' page: below TabControl_Prg, GroupBox_Prg holds one
 // group box per tab with the controls it was designed with. They are not
@@ -28,7 +28,7 @@ class ProgrammierenSeite : public QObject {
 public:
     static constexpr int kSeiten = 7;
 
-    ProgrammierenSeite(TForm1& fenster, Terminal& kern);
+    ProgrammierenSeite(Fensterteile& fenster, Terminal& kern);
     ~ProgrammierenSeite() override;
 
     // Page whose group box is shown; 0 at start.
@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* e) override;
 
 private:
-    void gruppenErzeugen(Terminal& kern, TForm1& fenster);
+    void gruppenErzeugen(Terminal& kern, Fensterteile& fenster);
     void gruppenAnpassen();
 
     QTabBar* tab_ = nullptr;
@@ -60,6 +60,6 @@ private:
 };
 
 // Builds the page inside the window's GroupBox_Prg.
-ProgrammierenSeite* ProgrammierenSeiteEinrichten(TForm1& fenster, Terminal& kern);
+ProgrammierenSeite* ProgrammierenSeiteEinrichten(Fensterteile& fenster, Terminal& kern);
 
 } // namespace qxr::ui

@@ -1,4 +1,4 @@
-#include "app/StringGridModel.h"
+#include "widgets/StringGridModel.h"
 
 #include "conversion/Zeichensatz.h"
 

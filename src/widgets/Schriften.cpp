@@ -1,4 +1,4 @@
-#include "app/Schriften.h"
+#include "widgets/Schriften.h"
 
 #include <QStringList>
 

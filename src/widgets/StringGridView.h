@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StringGridModel.h"
+#include "widgets/StringGridModel.h"
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>

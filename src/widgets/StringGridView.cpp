@@ -1,4 +1,4 @@
-#include "app/StringGridView.h"
+#include "widgets/StringGridView.h"
 
 #include "conversion/Zeichensatz.h"
 

@@ -1,4 +1,4 @@
-#include "app/Komponentennamen.h"
+#include "widgets/Komponentennamen.h"
 
 #include <QWidget>
 

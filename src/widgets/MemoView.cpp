@@ -1,4 +1,4 @@
-#include "app/MemoView.h"
+#include "widgets/MemoView.h"
 
 #include "conversion/Zeichensatz.h"
 #include "stores/Memo.h"
