@@ -4,9 +4,8 @@
 #include "platform/VirtualClock.h"
 #include "terminal/Terminal.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
 
@@ -119,8 +118,12 @@ void lauf(benchmark::State& state, bool gemischt)
         std::vector<uint8_t> r = rahmen(0x4D, 60, static_cast<uint8_t>(rahmenJeStrom));
         if (gemischt) {
             switch (rahmenJeStrom % 4) {
-            case 1: r = rahmen(0xF0, 16, 'Q'); break;
-            case 2: r = rahmen(0x3D, 0, 0); break;
+            case 1:
+                r = rahmen(0xF0, 16, 'Q');
+                break;
+            case 2:
+                r = rahmen(0x3D, 0, 0);
+                break;
             case 3:
                 for (uint8_t b : {0x00, 0x13, 0xFF})
                     port.strom.push_back(b);
@@ -141,15 +144,23 @@ void lauf(benchmark::State& state, bool gemischt)
         rahmenGesamt += rahmenJeStrom;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * port.strom.size()));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(rahmenGesamt), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(rahmenGesamt), benchmark::Counter::kIsRate);
     state.counters["x line"] = benchmark::Counter(
         static_cast<double>(state.iterations() * port.strom.size()) / 11520.0, benchmark::Counter::kIsRate);
-    state.counters["passes/stream"] = benchmark::Counter(static_cast<double>(durchlaeufe), benchmark::Counter::kAvgIterations);
+    state.counters["passes/stream"] =
+        benchmark::Counter(static_cast<double>(durchlaeufe), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(a.antworten);
 }
 
-void BM_Empfang_Messwerte(benchmark::State& state) { lauf(state, false); }
-void BM_Empfang_Gemischt(benchmark::State& state) { lauf(state, true); }
+void BM_Empfang_Messwerte(benchmark::State& state)
+{
+    lauf(state, false);
+}
+void BM_Empfang_Gemischt(benchmark::State& state)
+{
+    lauf(state, true);
+}
 
 } // namespace
 

@@ -3,9 +3,7 @@
 #include "diagram/ui/Plotpanel.h"
 
 #include <QApplication>
-
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 
@@ -82,7 +80,8 @@ void BM_Neuzeichnen20Ebenen(benchmark::State& state)
         p->SetXOffset(offset);
         p->Paint();
     }
-    state.SetLabel(std::to_string(p->Model().PlotWidth()) + " px wide" + (state.range(2) ? "" : ", no samples"));
+    state.SetLabel(std::to_string(p->Model().PlotWidth()) + " px wide" +
+                   (state.range(2) ? "" : ", no samples"));
 }
 BENCHMARK(BM_Neuzeichnen20Ebenen)
     ->Args({784, 343, 1})

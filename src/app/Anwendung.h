@@ -13,7 +13,6 @@
 #include "terminal/Terminal.h"
 
 #include <QDialog>
-
 #include <memory>
 #include <vector>
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <tuple>
 
 namespace qxr::ui {
@@ -102,7 +101,8 @@ bool ersetzenFragen(QWidget* eltern, const QString& titel, const QString& datei)
 
 bool QtRueckfrage::JaNeinFragen(std::string_view titel, std::string_view frage)
 {
-    QMessageBox box(QMessageBox::Warning, text(titel), text(frage), QMessageBox::Yes | QMessageBox::No, eltern_);
+    QMessageBox box(QMessageBox::Warning, text(titel), text(frage), QMessageBox::Yes | QMessageBox::No,
+                    eltern_);
     box.setObjectName(QStringLiteral("Rueckfrage"));
     box.setAccessibleDescription(QStringLiteral("Rueckfrage"));
     for (auto [knopf, beschriftung, name] : {std::tuple{QMessageBox::Yes, "Ja", "Button_Ja"},

@@ -3,7 +3,6 @@
 #include "platform/IdleTimer.h"
 
 #include <QObject>
-
 #include <unordered_map>
 
 class QTimer;

@@ -52,10 +52,7 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        ziehen_ = e->button() == Qt::LeftButton;
-    }
+    void mousePressEvent(QMouseEvent* e) override { ziehen_ = e->button() == Qt::LeftButton; }
     void mouseMoveEvent(QMouseEvent*) override
     {
         if (ziehen_)
@@ -161,8 +158,8 @@ void TForm1::komponentenErzeugen()
         " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #dedede; }"
         "QTabBar::tab:selected { background: #ffffff; }"));
     tabControl1_->setUsesScrollButtons(false);
-    for (const char* t : {"Info", "Parameter", "Programmieren", "Messwerte", "Diagramm", "Ereignislog", "Geraet",
-                          "Protokoll"})
+    for (const char* t : {"Info", "Parameter", "Programmieren", "Messwerte", "Diagramm", "Ereignislog",
+                          "Geraet", "Protokoll"})
         tabControl1_->addTab(QString::fromLatin1(t));
     tabControl1_->setGeometry(8, 160, 584, 24);
     connect(tabControl1_, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
@@ -205,8 +202,8 @@ void TForm1::komponentenErzeugen()
 
     auto* prg = new QTabBar(client_);
     prg->setObjectName(QStringLiteral("TabControl_Prg"));
-    for (const char* t : {"Motor", "Geber / Antrieb", "Fahrkurve", "Regler", "Geraeteparameter", "Ueberwachungen",
-                          "System"})
+    for (const char* t :
+         {"Motor", "Geber / Antrieb", "Fahrkurve", "Regler", "Geraeteparameter", "Ueberwachungen", "System"})
         prg->addTab(QString::fromLatin1(t));
     prg->setExpanding(false);
     prg->setGeometry(8, 188, 591, 24);
@@ -224,7 +221,6 @@ void TForm1::komponentenErzeugen()
     plot->setGeometry(7, kSeitenflaeche.top(), kSeitenflaeche.width() + 1, kSeitenflaeche.height() - 16);
     plot->hide();
     verankern(plot, true, true);
-
 }
 
 void TForm1::menueErzeugen()
@@ -271,8 +267,8 @@ void TForm1::FormCreate(Terminal& kern)
 
     // 1. Version
     if (auto* v = findChild<QAction*>(QStringLiteral("MenuItemVersion")))
-        v->setText(QStringLiteral("Version ") + QString::fromLatin1(kBedienprogrammVersion.data(),
-                                                                     kBedienprogrammVersion.size()));
+        v->setText(QStringLiteral("Version ") +
+                   QString::fromLatin1(kBedienprogrammVersion.data(), kBedienprogrammVersion.size()));
 
     // Memos show the core's lines.
     auto memo = [this](Memo& m, const char* name, bool editierbar, QRect r) {

@@ -4,7 +4,6 @@
 #include "widgets/Fensterteile.h"
 
 #include <QMainWindow>
-
 #include <array>
 #include <vector>
 

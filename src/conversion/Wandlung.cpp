@@ -6,7 +6,8 @@ namespace {
 
 int zahlVon(uint16_t wert, uint16_t attr)
 {
-    return (attr & attribut::kVorzeichen) ? static_cast<int>(static_cast<int16_t>(wert)) : static_cast<int>(wert);
+    return (attr & attribut::kVorzeichen) ? static_cast<int>(static_cast<int16_t>(wert))
+                                          : static_cast<int>(wert);
 }
 
 int schiebung(uint16_t attr)

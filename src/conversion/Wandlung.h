@@ -7,8 +7,7 @@
 namespace qxr {
 
 // A conversion's success flag and value; the value is 0 when it failed.
-template <typename T>
-struct Ergebnis {
+template <typename T> struct Ergebnis {
     bool ok = false;
     T wert = 0;
 };

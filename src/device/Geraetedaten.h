@@ -14,7 +14,16 @@ namespace qxr {
 // bytes exactly as received (the program version as formatted). Empty
 // until an identification fills them.
 struct Geraetetexte {
-    enum Slot { kGeraeteTyp, kEEVersion, kPrgVersion, kGeraeteNr, kBetreiber, kAnlage, kKommission, kSoNummer };
+    enum Slot {
+        kGeraeteTyp,
+        kEEVersion,
+        kPrgVersion,
+        kGeraeteNr,
+        kBetreiber,
+        kAnlage,
+        kKommission,
+        kSoNummer
+    };
     static constexpr int kAnzahl = 8;
 
     std::array<std::string, kAnzahl> texte;
@@ -33,7 +42,10 @@ struct Geraetetexte {
 
     static constexpr size_t kTextAnfang = Antworttext::Anfang;
     static constexpr size_t kTextLaenge = Antworttext::Laenge;
-    static std::string TextAusAntwort(const uint8_t* rahmen, int laenge) { return TextAusRahmen(rahmen, laenge); }
+    static std::string TextAusAntwort(const uint8_t* rahmen, int laenge)
+    {
+        return TextAusRahmen(rahmen, laenge);
+    }
 
     void leeren()
     {

@@ -52,23 +52,22 @@ bool ziffer(char c)
 } // namespace
 
 Geraeteidentifikation::Geraeteidentifikation(Terminal& t)
-    : t_(t),
-      austausch_(t.Verkehr, t.IdleTimer_System, kSchritt,
-                 {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteGeraet); },
-                  .uebergehen = [this] { return fremdeAntwort(); },
-                  .auswerten =
-                      [this](const Rahmen& a, int n) {
-                          altStatusErwartet_ = false;
-                          antwortAuswerten(a, n);
-                          ++t_.Verkehr.SatzZaehler;
-                      },
-                  .aufgeben =
-                      [this] {
-                          altStatusErwartet_ = false;
-                          t_.Verkehr.SatzSoll = 0;
-                      },
-                  .spaeteAntwort = true,
-                  .abgeloest = [this] { altStatusErwartet_ = false; }})
+    : t_(t), austausch_(t.Verkehr, t.IdleTimer_System, kSchritt,
+                        {.vorher = [this] { t_.TabControl1ChangeAuto(kSeiteGeraet); },
+                         .uebergehen = [this] { return fremdeAntwort(); },
+                         .auswerten =
+                             [this](const Rahmen& a, int n) {
+                                 altStatusErwartet_ = false;
+                                 antwortAuswerten(a, n);
+                                 ++t_.Verkehr.SatzZaehler;
+                             },
+                         .aufgeben =
+                             [this] {
+                                 altStatusErwartet_ = false;
+                                 t_.Verkehr.SatzSoll = 0;
+                             },
+                         .spaeteAntwort = true,
+                         .abgeloest = [this] { altStatusErwartet_ = false; }})
 {
 }
 

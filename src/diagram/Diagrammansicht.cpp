@@ -335,7 +335,8 @@ void Diagrammansicht::MenuItem_DiagrammBildSpeichernClick()
         t_.Meldung("Info", "Keine Messwerte vorhanden");
         return;
     }
-    const auto pfad = t_.dateidialoge().DateiSpeichern(kBildTitel, kBildFilter, t_.Dateien.ExportVorschlag(), kBildEndung);
+    const auto pfad =
+        t_.dateidialoge().DateiSpeichern(kBildTitel, kBildFilter, t_.Dateien.ExportVorschlag(), kBildEndung);
     if (!pfad)
         return;
     const auto groesse = bild->GroesseWaehlen();
@@ -417,7 +418,8 @@ std::int32_t Diagrammansicht::CursorSchritt(std::int32_t satz, int schritt)
     if (!plot_ || anzahl < 1)
         return 0;
     const std::int32_t offset = plot_->Modell().GetXOffset();
-    const std::int32_t neu = satz < 1 ? std::clamp(offset + 1, 1, anzahl) : std::clamp(satz + schritt, 1, anzahl);
+    const std::int32_t neu =
+        satz < 1 ? std::clamp(offset + 1, 1, anzahl) : std::clamp(satz + schritt, 1, anzahl);
     // Records from offset + 1 to the right edge of the plot area are in sight.
     const std::int32_t sichtbar = std::max(1, ScrollBar_Diagramm.PageSize() / pixelJeSatz() - 1);
     std::int32_t neuerOffset = offset;
@@ -468,7 +470,8 @@ std::vector<std::string> Diagrammansicht::CursorAblesung(std::int32_t satz) cons
     }
 
     auto bit = [&](int layer, BitQuelle q) {
-        zeilen.push_back(name(layer) + ": " + (bitGesetzt(w[static_cast<size_t>(q.Wort)], q.Bit) ? "1" : "0"));
+        zeilen.push_back(name(layer) + ": " +
+                         (bitGesetzt(w[static_cast<size_t>(q.Wort)], q.Bit) ? "1" : "0"));
     };
     for (int l : {ebene::Bit1, ebene::Bit2}) {
         const int s = m.GetLayerSource(l);

@@ -20,7 +20,10 @@ int dekadenExponent(long double grenze)
     return e;
 }
 
-long double zehnHoch(int e) { return std::pow(10.0L, static_cast<long double>(e)); }
+long double zehnHoch(int e)
+{
+    return std::pow(10.0L, static_cast<long double>(e));
+}
 
 // The next value of a decade's walk after step k, finer the fewer decades
 // are shown.
@@ -134,8 +137,10 @@ std::optional<PlotText> PlotModel::XLabelText(const TextMeasure& measure) const
         return std::nullopt;
     const int w = measure.TextWidth(PlotFont::XMarks, xLabel_);
     const int h = measure.TextHeight(PlotFont::XMarks, xLabel_);
-    return PlotText{
-        PlotFont::XMarks, xLabel_, {(width_ - w) / 2, height_ - (2 * bevelWidth_ + h + margin_ / 2)}, std::nullopt};
+    return PlotText{PlotFont::XMarks,
+                    xLabel_,
+                    {(width_ - w) / 2, height_ - (2 * bevelWidth_ + h + margin_ / 2)},
+                    std::nullopt};
 }
 
 TPoint PlotModel::YLabelPixel(int i, int j, int w) const
@@ -167,20 +172,32 @@ void PlotModel::linearXMarks(const TextMeasure&, const std::function<void(const 
 {
     const std::int32_t oben = height_ - bottomMargin_ + 3;
     if (xGridStart_ <= xMax_ * 1.000001L)
-        mark({PlotFont::XMarks, xGridStart_, FormatFixed(xGridStart_, 2, separator_),
-              {px(XPixel(xGridStart_)), oben}, AxisMark::RightTop});
+        mark({PlotFont::XMarks,
+              xGridStart_,
+              FormatFixed(xGridStart_, 2, separator_),
+              {px(XPixel(xGridStart_)), oben},
+              AxisMark::RightTop});
     const long double sekunden = xMax_ / 1000.0L;
-    mark({PlotFont::XMarks, sekunden, FormatFixed(sekunden, 1, separator_), {px(XPixel(xMax_)), oben},
+    mark({PlotFont::XMarks,
+          sekunden,
+          FormatFixed(sekunden, 1, separator_),
+          {px(XPixel(xMax_)), oben},
           AxisMark::RightTop});
     // The middle mark sits on a whole millisecond.
     const auto mitte = xMax_ / 2;
-    mark({PlotFont::XMarks, static_cast<long double>(mitte), "Sek.", {px(XPixel(mitte)), oben},
+    mark({PlotFont::XMarks,
+          static_cast<long double>(mitte),
+          "Sek.",
+          {px(XPixel(mitte)), oben},
           AxisMark::CentreTop});
 }
 
 AxisMark PlotModel::yMark(long double v, std::int64_t p) const
 {
-    return {PlotFont::YMarks, v, FormatMark(v, separator_), {leftMargin_ - 4, px(height_ - 3 - bottomMargin_ - p)},
+    return {PlotFont::YMarks,
+            v,
+            FormatMark(v, separator_),
+            {leftMargin_ - 4, px(height_ - 3 - bottomMargin_ - p)},
             AxisMark::RightMiddle};
 }
 
@@ -253,7 +270,11 @@ void PlotModel::logXMarks(const TextMeasure& measure, const std::function<void(c
                 std::string text = FormatMark(v, separator_);
                 const int halb = measure.TextWidth(PlotFont::XMarks, text) / 2;
                 if (p + 1 + halb < grenze) {
-                    mark({PlotFont::XMarks, v, std::move(text), {px(leftMargin_ + p), oben}, AxisMark::CentreTop});
+                    mark({PlotFont::XMarks,
+                          v,
+                          std::move(text),
+                          {px(leftMargin_ + p), oben},
+                          AxisMark::CentreTop});
                     grenze = p - 1 - halb;
                 }
             }

@@ -56,7 +56,8 @@ TPoint AxisMark::TopLeft(int width, int height) const
     return Anchor;
 }
 
-PlotModel::PlotModel() : samples_(std::make_unique<std::int16_t[]>(static_cast<std::size_t>(kPlotLayers) * kPlotSlots))
+PlotModel::PlotModel()
+    : samples_(std::make_unique<std::int16_t[]>(static_cast<std::size_t>(kPlotLayers) * kPlotSlots))
 {
     for (int i = 0; i < kPlotLayers; ++i) {
         nextIndex_[i] = 1;
@@ -119,8 +120,14 @@ void PlotModel::SetYMax(std::int32_t v)
     }
 }
 
-void PlotModel::SetXInterval(long double v) { xInterval_ = intervall(v); }
-void PlotModel::SetYInterval(long double v) { yInterval_ = intervall(v); }
+void PlotModel::SetXInterval(long double v)
+{
+    xInterval_ = intervall(v);
+}
+void PlotModel::SetYInterval(long double v)
+{
+    yInterval_ = intervall(v);
+}
 
 // --- Sample store ---
 
@@ -142,7 +149,10 @@ void PlotModel::ClearData()
         n = 1;
 }
 
-std::int32_t PlotModel::NextIndex(int layer) const { return gueltig(layer) ? nextIndex_[layer] : 1; }
+std::int32_t PlotModel::NextIndex(int layer) const
+{
+    return gueltig(layer) ? nextIndex_[layer] : 1;
+}
 
 std::int16_t PlotModel::Sample(int layer, std::int32_t slot) const
 {
@@ -198,7 +208,10 @@ void PlotModel::SetLayerScale(int layer, std::int16_t scale, std::int32_t scaleI
     layers_[layer].Factor = static_cast<std::int16_t>(layers_[layer].BaseFactor * scale);
 }
 
-std::int16_t PlotModel::GetLayerScaleIndex(int layer) const { return Layer(layer).ScaleIndex; }
+std::int16_t PlotModel::GetLayerScaleIndex(int layer) const
+{
+    return Layer(layer).ScaleIndex;
+}
 
 void PlotModel::SetLayerVisible(int layer, bool visible)
 {
@@ -206,7 +219,10 @@ void PlotModel::SetLayerVisible(int layer, bool visible)
         layers_[layer].Visible = visible;
 }
 
-bool PlotModel::GetLayerVisible(int layer) const { return gueltig(layer) && layers_[layer].Visible; }
+bool PlotModel::GetLayerVisible(int layer) const
+{
+    return gueltig(layer) && layers_[layer].Visible;
+}
 
 void PlotModel::SetLayerSource(int layer, std::int16_t source)
 {
@@ -216,9 +232,15 @@ void PlotModel::SetLayerSource(int layer, std::int16_t source)
     layers_[layer].Visible = source != 0;
 }
 
-std::int16_t PlotModel::GetLayerSource(int layer) const { return Layer(layer).Source; }
+std::int16_t PlotModel::GetLayerSource(int layer) const
+{
+    return Layer(layer).Source;
+}
 
-const TPlotLayer& PlotModel::Layer(int layer) const { return gueltig(layer) ? layers_[layer] : kStandardLayer; }
+const TPlotLayer& PlotModel::Layer(int layer) const
+{
+    return gueltig(layer) ? layers_[layer] : kStandardLayer;
+}
 
 TPoint PlotModel::Last(int layer) const
 {
@@ -277,7 +299,10 @@ void PlotModel::CalcScale()
     }
 }
 
-TRect PlotModel::PlotRect() const { return {leftMargin_, topMargin_, width_ - rightMargin_, height_ - bottomMargin_}; }
+TRect PlotModel::PlotRect() const
+{
+    return {leftMargin_, topMargin_, width_ - rightMargin_, height_ - bottomMargin_};
+}
 
 TRect PlotModel::InnerRect() const
 {
@@ -319,7 +344,8 @@ std::int32_t PlotModel::ReplayCount(int layer) const
 
 // Liang-Barsky against the panel widened by kRandUeberstand; sichtbar is
 // false when nothing of the line lies inside.
-TSegment PlotModel::clip(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, bool& sichtbar) const
+TSegment PlotModel::clip(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                         bool& sichtbar) const
 {
     const long double links = -kRandUeberstand, oben = -kRandUeberstand;
     const long double rechts = static_cast<long double>(width_) + kRandUeberstand;

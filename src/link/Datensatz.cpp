@@ -28,9 +28,11 @@ bool PruefsummeGueltig(const uint8_t* rahmen, size_t vorhanden)
 
 std::string TextAusRahmen(const uint8_t* rahmen, int laenge)
 {
-    const size_t bis = std::min(Antworttext::Anfang + Antworttext::Laenge, static_cast<size_t>(std::max(laenge, 0)) + 1);
+    const size_t bis =
+        std::min(Antworttext::Anfang + Antworttext::Laenge, static_cast<size_t>(std::max(laenge, 0)) + 1);
     return bis > Antworttext::Anfang
-               ? std::string(reinterpret_cast<const char*>(rahmen) + Antworttext::Anfang, bis - Antworttext::Anfang)
+               ? std::string(reinterpret_cast<const char*>(rahmen) + Antworttext::Anfang,
+                             bis - Antworttext::Anfang)
                : std::string();
 }
 

@@ -30,7 +30,7 @@ inline constexpr size_t EmpfangsGroesse = 4096;
 
 inline constexpr uint8_t LaengeMaxEmpfang = 80; // L of the longest frame the inverter sends
 inline constexpr uint8_t LaengeMaxSende = SendeGroesse - 1;
-inline constexpr uint8_t LaengeMin = 4;         // L of the shortest complete record
+inline constexpr uint8_t LaengeMin = 4; // L of the shortest complete record
 // Most bytes a direct read takes into the answer buffer.
 inline constexpr size_t DirektLesenMax = AntwortGroesse - 1;
 
@@ -39,8 +39,8 @@ inline constexpr size_t DirektLesenMax = AntwortGroesse - 1;
 // Record types.
 namespace Satztyp {
 // From the inverter only.
-inline constexpr uint8_t Leer = 0x3D;     // '=': carries nothing for the terminal
-inline constexpr uint8_t Messwert = 0x4D; // 'M': one measurement record
+inline constexpr uint8_t Leer = 0x3D;          // '=': carries nothing for the terminal
+inline constexpr uint8_t Messwert = 0x4D;      // 'M': one measurement record
 inline constexpr uint8_t StatusAntwort = 0x66; // 'f'
 inline constexpr uint8_t EreignisEintrag2 = 0xD2;
 inline constexpr uint8_t EreignisReset = 0xD5;

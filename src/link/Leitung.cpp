@@ -3,19 +3,11 @@
 namespace qxr {
 
 Leitung::Leitung(const Leitungsanschluss& a)
-    : plattform_(a.plattform),
-      waechter_(a.empfangswaechter),
-      nutzer_(a.nutzer),
-      Protokoll(a.protokoll),
-      ComboBoxPort(a.portBox),
-      IdleTimer_Rx(a.scheduler, "IdleTimer_Rx"),
-      IdleTimer_Ack(a.scheduler, "IdleTimer_Ack"),
-      IdleTimer_AckNrChk(a.scheduler, "IdleTimer_AckNrChk"),
-      IdleTimer_Verbindungsverlust(a.scheduler, "IdleTimer_Verbindungsverlust"),
-      Port(*this),
-      Verkehr(*this),
-      Suche(*this),
-      Verbindung(*this)
+    : plattform_(a.plattform), waechter_(a.empfangswaechter), nutzer_(a.nutzer), Protokoll(a.protokoll),
+      ComboBoxPort(a.portBox), IdleTimer_Rx(a.scheduler, "IdleTimer_Rx"),
+      IdleTimer_Ack(a.scheduler, "IdleTimer_Ack"), IdleTimer_AckNrChk(a.scheduler, "IdleTimer_AckNrChk"),
+      IdleTimer_Verbindungsverlust(a.scheduler, "IdleTimer_Verbindungsverlust"), Port(*this), Verkehr(*this),
+      Suche(*this), Verbindung(*this)
 {
 }
 

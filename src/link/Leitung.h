@@ -95,7 +95,6 @@ public:
     Datensatzverkehr Verkehr;
     Schnittstellensuche Suche;
     Verbindungspruefung Verbindung;
-
 };
 
 } // namespace qxr

@@ -2,8 +2,7 @@
 
 namespace qxr {
 
-IdleTimer::IdleTimer(Scheduler& scheduler, std::string name)
-    : scheduler_(scheduler), name_(std::move(name))
+IdleTimer::IdleTimer(Scheduler& scheduler, std::string name) : scheduler_(scheduler), name_(std::move(name))
 {
 }
 

@@ -131,7 +131,8 @@ const MemoryRegistry::Value* MemoryRegistry::findValue(std::string_view key, std
     return nullptr;
 }
 
-std::optional<Registry::ValueType> MemoryRegistry::valueType(std::string_view key, std::string_view name) const
+std::optional<Registry::ValueType> MemoryRegistry::valueType(std::string_view key,
+                                                             std::string_view name) const
 {
     if (const Value* v = findValue(key, name))
         return v->type;
@@ -146,7 +147,8 @@ std::optional<std::string> MemoryRegistry::readString(std::string_view key, std:
     return v->text;
 }
 
-std::optional<std::vector<uint8_t>> MemoryRegistry::readBinary(std::string_view key, std::string_view name) const
+std::optional<std::vector<uint8_t>> MemoryRegistry::readBinary(std::string_view key,
+                                                               std::string_view name) const
 {
     const Value* v = findValue(key, name);
     if (!v || v->type != ValueType::Binary)

@@ -29,7 +29,10 @@ public:
     // Runs timers and the watch until pred() holds or ms have passed;
     // returns pred().
     bool runUntil(const std::function<bool()>& pred, int ms);
-    void runFor(int ms) { runUntil([] { return false; }, ms); }
+    void runFor(int ms)
+    {
+        runUntil([] { return false; }, ms);
+    }
     // One pass: waits at most until the given time for the descriptor, then
     // fires what is due.
     void runOnce(Clock::time_point bis);

@@ -27,13 +27,26 @@ bool geraetWeg(int err)
 bool baudKonstante(uint32_t baud, speed_t& speed)
 {
     switch (baud) {
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    case 115200: speed = B115200; return true;
-    case 230400: speed = B230400; return true;
-    default: return false;
+    case 9600:
+        speed = B9600;
+        return true;
+    case 19200:
+        speed = B19200;
+        return true;
+    case 38400:
+        speed = B38400;
+        return true;
+    case 57600:
+        speed = B57600;
+        return true;
+    case 115200:
+        speed = B115200;
+        return true;
+    case 230400:
+        speed = B230400;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -144,9 +157,9 @@ bool PosixSerialPort::schreiben(const uint8_t* daten, size_t n, size_t& fertig)
         }
         // The queue is full: wait a little for room, never long (the
         // window's thread is waiting).
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              frist - std::chrono::steady_clock::now())
-                              .count();
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(frist - std::chrono::steady_clock::now())
+                .count();
         if (rest <= 0)
             return false;
         pollfd p{fd_, POLLOUT, 0};

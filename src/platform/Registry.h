@@ -50,7 +50,8 @@ public:
     std::vector<std::string> subKeyNames(std::string_view key) const override;
     std::optional<ValueType> valueType(std::string_view key, std::string_view name) const override;
     std::optional<std::string> readString(std::string_view key, std::string_view name) const override;
-    std::optional<std::vector<uint8_t>> readBinary(std::string_view key, std::string_view name) const override;
+    std::optional<std::vector<uint8_t>> readBinary(std::string_view key,
+                                                   std::string_view name) const override;
 
 private:
     struct Value {

@@ -6,8 +6,7 @@ namespace qxr {
 
 std::vector<VirtualClock::Event>::iterator VirtualClock::findTimer(IdleTimer& timer)
 {
-    return std::find_if(events_.begin(), events_.end(),
-                        [&](const Event& e) { return e.timer == &timer; });
+    return std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return e.timer == &timer; });
 }
 
 void VirtualClock::timerStarted(IdleTimer& timer)
@@ -45,8 +44,7 @@ bool VirtualClock::popDue(int64_t limit, Event& out)
     for (auto it = events_.begin(); it != events_.end(); ++it) {
         if (it->due > limit)
             continue;
-        if (best == events_.end() || it->due < best->due ||
-            (it->due == best->due && it->seq < best->seq))
+        if (best == events_.end() || it->due < best->due || (it->due == best->due && it->seq < best->seq))
             best = it;
     }
     if (best == events_.end())

@@ -38,8 +38,8 @@ private:
     struct Event {
         int64_t due;
         uint64_t seq;
-        IdleTimer* timer;          // null for a callback
-        std::function<void()> fn;  // callbacks only
+        IdleTimer* timer;         // null for a callback
+        std::function<void()> fn; // callbacks only
     };
     std::vector<Event>::iterator findTimer(IdleTimer& timer);
     bool popDue(int64_t limit, Event& out);

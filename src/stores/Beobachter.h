@@ -9,8 +9,7 @@ namespace qxr {
 
 // A list of callbacks a core store notifies when it changes; the Qt views
 // subscribe to mirror the store, tests to watch it.
-template <typename... Args>
-class Beobachter {
+template <typename... Args> class Beobachter {
 public:
     using Fn = std::function<void(Args...)>;
 

@@ -48,7 +48,8 @@ public:
                                                               std::string_view endung) = 0;
     // Adds endung to a name typed without an extension, and asks before an
     // existing file is replaced (also when the extension was added).
-    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
+    virtual std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel,
+                                                                std::string_view filter,
                                                                 std::string_view vorschlag,
                                                                 std::string_view endung) = 0;
 };

@@ -112,19 +112,19 @@ public:
 
     // Subsystem modules -----------------------------------------------------
     // device:
-    Geraetetexte Geraetedaten; // who the connected inverter is
+    Geraetetexte Geraetedaten;            // who the connected inverter is
     Geraeteidentifikation Identifikation; // reads Geraetedaten and the status
-    EEPROMBefehle EEPROM{*this}; // device texts, initialisation, calibration
+    EEPROMBefehle EEPROM{*this};          // device texts, initialisation, calibration
     // parameters:
     Parametersatz Parameter{*this};
-    ParameterEditieren Editieren{*this}; // value typed into the grid
-    ParameterSenden Senden{*this};       // grid to inverter
+    ParameterEditieren Editieren{*this};  // value typed into the grid
+    ParameterSenden Senden{*this};        // grid to inverter
     ParameterDatei Parameterdatei{*this}; // files, import
     // file number and proposed names of the three save commands:
     Dateinummer Dateien{*this};
     ParameterLesen Lesen{*this}; // the set from the inverter
     // measurement:
-    Fahrtaufzeichnung Aufzeichnung; // trip buffer, intake, recording
+    Fahrtaufzeichnung Aufzeichnung;   // trip buffer, intake, recording
     Messwertanzeige Messwerte{*this}; // measurement grid, decoded record
     Fahrtdatei Fahrtdateien{*this};   // trip recording files
     // diagram:

@@ -6,10 +6,12 @@ namespace qxr::ui {
 
 void schriftErsatzEinrichten()
 {
-    QFont::insertSubstitutions(QStringLiteral("Courier New"),
-                               QStringList() << QStringLiteral("Liberation Mono") << QStringLiteral("DejaVu Sans Mono"));
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), QStringList()
+                                                                  << QStringLiteral("Liberation Mono")
+                                                                  << QStringLiteral("DejaVu Sans Mono"));
     QFont::insertSubstitutions(QStringLiteral("Bitstream Vera Serif"),
-                               QStringList() << QStringLiteral("DejaVu Serif") << QStringLiteral("Liberation Serif"));
+                               QStringList()
+                                   << QStringLiteral("DejaVu Serif") << QStringLiteral("Liberation Serif"));
 }
 
 QFont schrift(const QString& familie, int hoehe, bool fett)

@@ -135,7 +135,8 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
     if (section < 0 || section >= zeilen_)
         return {};
     if (role == Qt::DisplayRole)
-        return aufbau_.zeilenNummern ? QVariant(section + 1) : QVariant(anzeigeText(grid_.Cells(0, section + 1)));
+        return aufbau_.zeilenNummern ? QVariant(section + 1)
+                                     : QVariant(anzeigeText(grid_.Cells(0, section + 1)));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -3,7 +3,6 @@
 #include "stores/StringGrid.h"
 
 #include <QAbstractTableModel>
-
 #include <vector>
 
 namespace qxr {
@@ -63,7 +62,7 @@ private:
     StringGrid& grid_;
     StringGridAufbau aufbau_;
     int verbindung_ = 0;
-    int zeilen_ = 0;  // counts as last reported to the views
+    int zeilen_ = 0; // counts as last reported to the views
     int spalten_ = 0;
 };
 

@@ -29,7 +29,8 @@ QRect kaestchenRect(const QStyleOptionViewItem& option, const QWidget* widget)
 
 } // namespace
 
-void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
 {
     if (!istKaestchen(index)) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -47,7 +48,7 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     box.rect = kaestchenRect(option, widget);
     box.state &= ~QStyle::State_HasFocus;
     box.state |= index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On
-                                                                                        : QStyle::State_Off;
+                                                                                       : QStyle::State_Off;
     stil->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 
@@ -60,8 +61,8 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     return editor;
 }
 
-bool StringGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index)
+bool StringGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (!istKaestchen(index))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -189,7 +190,8 @@ void StringGridView::tasteMelden(QEvent* event)
             zeichen = static_cast<unsigned char>(byte[0]);
     }
     if (zeichen >= 0)
-        emit tasteImEditor(StringGridModel::gridSpalte(bearbeitet_), StringGridModel::gridZeile(bearbeitet_), zeichen);
+        emit tasteImEditor(StringGridModel::gridSpalte(bearbeitet_), StringGridModel::gridZeile(bearbeitet_),
+                           zeichen);
 }
 
 } // namespace qxr

@@ -1,8 +1,7 @@
 #include "conversion/Wandlung.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -191,15 +190,24 @@ TEST(PrefixConversions, NeedTheirMarkAndDigits)
         uint32_t wert;
     };
     const Fall faelle[] = {
-        {Hex2Wert, "0x1F", true, 31},        {Hex2Wert, "0h1f", true, 31},
-        {Hex2Wert, "0H1F", true, 31},        {Hex2Wert, "0X1F", false, 0}, // upper-case X is not its mark
-        {Hex2Wert, "0x", false, 0},          {Hex2Wert, "0x1G", false, 0},
-        {Hex2Wert, "1x1F", false, 0},        {Hex2Wert, "0x 1", false, 0},
-        {Hex2Wert, "0xFFFFFFFF", true, 0xFFFFFFFF}, {Hex2Wert, "0x123456789", true, 0x23456789},
-        {Bin2Wert, "0b101", true, 5},        {Bin2Wert, "0B11", true, 3},
-        {Bin2Wert, "0b2", false, 0},         {Bin2Wert, "0x1", false, 0},
-        {Okt2Wert, "0o17", true, 15},        {Okt2Wert, "0O7", true, 7},
-        {Okt2Wert, "0o8", false, 0},         {Okt2Wert, "0o", false, 0},
+        {Hex2Wert, "0x1F", true, 31},
+        {Hex2Wert, "0h1f", true, 31},
+        {Hex2Wert, "0H1F", true, 31},
+        {Hex2Wert, "0X1F", false, 0}, // upper-case X is not its mark
+        {Hex2Wert, "0x", false, 0},
+        {Hex2Wert, "0x1G", false, 0},
+        {Hex2Wert, "1x1F", false, 0},
+        {Hex2Wert, "0x 1", false, 0},
+        {Hex2Wert, "0xFFFFFFFF", true, 0xFFFFFFFF},
+        {Hex2Wert, "0x123456789", true, 0x23456789},
+        {Bin2Wert, "0b101", true, 5},
+        {Bin2Wert, "0B11", true, 3},
+        {Bin2Wert, "0b2", false, 0},
+        {Bin2Wert, "0x1", false, 0},
+        {Okt2Wert, "0o17", true, 15},
+        {Okt2Wert, "0O7", true, 7},
+        {Okt2Wert, "0o8", false, 0},
+        {Okt2Wert, "0o", false, 0},
     };
     for (const auto& f : faelle) {
         auto r = f.wandlung(f.text);
@@ -235,7 +243,7 @@ TEST(WortTexte, HexBinaryAttributeAndRaw)
     EXPECT_EQ(Roh2Text(0xFFFB, 0x8900, 8), "      -5");
     EXPECT_EQ(Roh2Text(0xFFFB, 0x8100, 6), " 65531");
     EXPECT_EQ(Roh2Text(1234, 0x8102, 6), "  1234"); // no decimals
-    EXPECT_EQ(Roh2Text(65535, 0x8100, 3), "65535");  // never cut
+    EXPECT_EQ(Roh2Text(65535, 0x8100, 3), "65535"); // never cut
 }
 
 TEST(WertImBereich, ComparesSignedOnlyWhenTheAttributeSaysSo)

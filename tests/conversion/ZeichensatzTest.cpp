@@ -10,7 +10,8 @@ TEST(Zeichensatz, GermanLettersAndSpecialsRoundTrip)
 {
     const std::string cp = "Erregerflu\xDF \xE4\xF6\xFC\xC4\xD6\xDC \x80 \x84\x93";
     const std::string utf8 = cp1252NachUtf8(cp);
-    EXPECT_EQ(utf8, "Erregerflu\xC3\x9F \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C \xE2\x82\xAC \xE2\x80\x9E\xE2\x80\x9C");
+    EXPECT_EQ(utf8, "Erregerflu\xC3\x9F \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C \xE2\x82\xAC "
+                    "\xE2\x80\x9E\xE2\x80\x9C");
     EXPECT_EQ(utf8NachCp1252(utf8), cp);
 }
 
@@ -24,9 +25,13 @@ TEST(Zeichensatz, EveryByteSurvivesTheWayThroughUtf8)
 
 TEST(Zeichensatz, CharactersWithoutAByteBecomeQuestionMarks)
 {
-    EXPECT_EQ(utf8NachCp1252("a\xE2\x86\x92" "b"), "a?b");    // arrow
-    EXPECT_EQ(utf8NachCp1252("a\xF0\x9F\x98\x80" "b"), "a?b"); // emoji
-    EXPECT_EQ(utf8NachCp1252("a\xC3"), "a?");                  // cut short
+    EXPECT_EQ(utf8NachCp1252("a\xE2\x86\x92"
+                             "b"),
+              "a?b"); // arrow
+    EXPECT_EQ(utf8NachCp1252("a\xF0\x9F\x98\x80"
+                             "b"),
+              "a?b");                         // emoji
+    EXPECT_EQ(utf8NachCp1252("a\xC3"), "a?"); // cut short
 }
 
 } // namespace

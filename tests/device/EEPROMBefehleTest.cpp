@@ -101,7 +101,9 @@ struct Antwortfall {
 std::vector<Antwortfall> antwortfaelle()
 {
     auto cmd = [](void (Terminal::*h)()) { return [h](Terminal& t) { (t.*h)(); }; };
-    auto schreiben = [](uint8_t code) { return [code](Terminal& t) { t.EEPROM.EEStringWrite(code, "Maier", true); }; };
+    auto schreiben = [](uint8_t code) {
+        return [code](Terminal& t) { t.EEPROM.EEStringWrite(code, "Maier", true); };
+    };
     return {
         {"E1 I", cmd(&Terminal::MenuItem_PrgEinClick), geraeteRahmen(0xE1, 'I'),
          "EEPROM-Initialisierungsmodus aktiviert!"},
@@ -126,8 +128,8 @@ std::vector<Antwortfall> antwortfaelle()
         {"E5 S", cmd(&Terminal::AbgleichdatenSpeichernClick), geraeteRahmen(0xE5, 'S'),
          "Abgleichwerte abspeichern"},
         {"E5 X", cmd(&Terminal::NullabgleichClick), geraeteRahmen(0xE5, 'X'), std::nullopt},
-        {"answer type not looked at", cmd(&Terminal::NullabgleichClick), geraeteRahmen(0x83, 'N', Bytes(40, 0)),
-         "Nullabgleich"},
+        {"answer type not looked at", cmd(&Terminal::NullabgleichClick),
+         geraeteRahmen(0x83, 'N', Bytes(40, 0)), "Nullabgleich"},
     };
 }
 
@@ -161,9 +163,9 @@ TEST_F(EEPROM, AnAnswerTypedForAnotherRequestIsPassedOver)
     t.EEPROM.EEStringWrite('A', "Maier", true);
     u.port.abholen();
     u.uhr.advance(100);
-    for (const Bytes& fremd :
-         {geraeteRahmen(0xE4, 'K', text16("Stadtwerke Ulm")), geraeteRahmen(0xE5, 'N'), geraeteRahmen(0x66, 0, Bytes(8, 0)),
-          geraeteRahmen(0xF1, 'A', text16("PRG01.72")), geraeteRahmen(0xD4, 0)})
+    for (const Bytes& fremd : {geraeteRahmen(0xE4, 'K', text16("Stadtwerke Ulm")), geraeteRahmen(0xE5, 'N'),
+                               geraeteRahmen(0x66, 0, Bytes(8, 0)),
+                               geraeteRahmen(0xF1, 'A', text16("PRG01.72")), geraeteRahmen(0xD4, 0)})
         u.empfangen(fremd);
     EXPECT_EQ(t.System.Count(), 0);
     EXPECT_TRUE(t.IdleTimer_EEPROM.enabled());
@@ -216,8 +218,9 @@ TEST_F(EEPROM, AMissingAnswerIsAskedTwiceMoreThenTheCommandEndsSilently)
     u.uhr.advance(333);
     EXPECT_EQ(u.port.abholen(), e2);
     u.uhr.advance(333);
-    EXPECT_EQ(u.protokoll(), (Zeilen{"Keine Antwort vom Geraet", "Abfrage wiederholt!", "Keine Antwort vom Geraet",
-                                     "Abfrage wiederholt!", "Keine Antwort vom Geraet"}));
+    EXPECT_EQ(u.protokoll(),
+              (Zeilen{"Keine Antwort vom Geraet", "Abfrage wiederholt!", "Keine Antwort vom Geraet",
+                      "Abfrage wiederholt!", "Keine Antwort vom Geraet"}));
     EXPECT_FALSE(t.IdleTimer_EEPROM.enabled());
     EXPECT_EQ(t.Verkehr.SatzSoll, 0);
     EXPECT_EQ(u.meldungen.meldungen(), 0) << "no message window";

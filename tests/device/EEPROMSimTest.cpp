@@ -42,7 +42,8 @@ TEST_F(EEPROMSim, InitialisationModeAndEEPROMInitialisation)
     EXPECT_EQ(ausfuehren(&Terminal::MenuItem_PrgEinClick), Zeilen{"EEPROM-Initialisierungsmodus aktiviert!"});
     EXPECT_TRUE(umrichter.initModus());
     EXPECT_EQ(ausfuehren(&Terminal::MenuItem_EEInitClick), Zeilen{"EEPROM-Initialisiert!"});
-    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_PrgAusClick), Zeilen{"EEPROM-Initialisierungsmodus zurueckgesetzt!"});
+    EXPECT_EQ(ausfuehren(&Terminal::MenuItem_PrgAusClick),
+              Zeilen{"EEPROM-Initialisierungsmodus zurueckgesetzt!"});
     EXPECT_FALSE(umrichter.initModus());
     EXPECT_EQ(u.zeilenAnzahl("Abfrage wiederholt!"), 0);
     EXPECT_EQ(u.meldungen.letzteMeldung(), "Info: Verbindung OK") << "no other message";
@@ -62,9 +63,9 @@ TEST_F(EEPROMSim, Calibrations)
 {
     verbinden();
     Zeilen alle;
-    for (auto h : {&Terminal::NullabgleichClick, &Terminal::Bereichsabgleich1Click, &Terminal::Bereichsabgleich2Click,
-                   &Terminal::Bereichsabgleich3Click, &Terminal::Bereichsabgleich4Click,
-                   &Terminal::AbgleichdatenSpeichernClick}) {
+    for (auto h : {&Terminal::NullabgleichClick, &Terminal::Bereichsabgleich1Click,
+                   &Terminal::Bereichsabgleich2Click, &Terminal::Bereichsabgleich3Click,
+                   &Terminal::Bereichsabgleich4Click, &Terminal::AbgleichdatenSpeichernClick}) {
         const Zeilen z = ausfuehren(h);
         alle.insert(alle.end(), z.begin(), z.end());
     }

@@ -283,7 +283,8 @@ TEST_F(AlteVersion, IsAskedForAMeasurementRecordWhoseByte14DecidesTheMenu)
         u.empfangen(messwert(b));
         EXPECT_EQ(u.hauptfenster.menuInit, b == 0x11) << int(b);
         EXPECT_FALSE(t.IdleTimer_System.enabled()) << "the record ended the chain";
-        EXPECT_EQ(t.Aufzeichnung.MesswertAnzahl, vorher + 1) << "the record also goes to the measurement intake";
+        EXPECT_EQ(t.Aufzeichnung.MesswertAnzahl, vorher + 1)
+            << "the record also goes to the measurement intake";
         EXPECT_EQ(t.Aufzeichnung.MesswertPuffer[t.Aufzeichnung.MesswertAnzahl][4] >> 8, b);
         EXPECT_EQ(t.System.Count(), 10);
     }

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -37,7 +36,8 @@ struct Dialog : ::testing::Test {
 
     // Opens the dialog with label and proposal; bedienen acts on it once it
     // is up, and must close it.
-    Texteingabe::Ergebnis oeffnen(std::function<void()> bedienen, std::string_view vorschlag = "Stadtwerke Ulm",
+    Texteingabe::Ergebnis oeffnen(std::function<void()> bedienen,
+                                  std::string_view vorschlag = "Stadtwerke Ulm",
                                   std::string_view beschriftung = "Betreiber:")
     {
         QTimer::singleShot(0, &f, [this, bedienen] {
@@ -117,10 +117,10 @@ TEST_F(Dialog, EnterMeansOkAndEscCancelWhereverTheFocusIs)
         bool geaendert;
     };
     const Fall faelle[] = {
-        {"Enter on the proposal", [](TForm4& d) { QTest::keyClick(d.EditButton_EEPROM(), Qt::Key_Return); }, true,
-         false},
-        {"Enter on the keypad", [](TForm4& d) { QTest::keyClick(d.EditButton_EEPROM(), Qt::Key_Enter); }, true,
-         false},
+        {"Enter on the proposal", [](TForm4& d) { QTest::keyClick(d.EditButton_EEPROM(), Qt::Key_Return); },
+         true, false},
+        {"Enter on the keypad", [](TForm4& d) { QTest::keyClick(d.EditButton_EEPROM(), Qt::Key_Enter); },
+         true, false},
         {"Enter with the focus on Abbrechen",
          [](TForm4& d) {
              d.Button_Abbrechen()->setFocus();
@@ -133,8 +133,8 @@ TEST_F(Dialog, EnterMeansOkAndEscCancelWhereverTheFocusIs)
              QTest::keyClick(d.EditButton_EEPROM(), Qt::Key_Escape);
          },
          false, true},
-        {"Abbrechen clicked", [](TForm4& d) { QTest::mouseClick(d.Button_Abbrechen(), Qt::LeftButton); }, false,
-         false},
+        {"Abbrechen clicked", [](TForm4& d) { QTest::mouseClick(d.Button_Abbrechen(), Qt::LeftButton); },
+         false, false},
         {"OK clicked", [](TForm4& d) { QTest::mouseClick(d.Button_OK(), Qt::LeftButton); }, true, false},
     };
     for (const Fall& c : faelle) {
@@ -175,13 +175,17 @@ TEST_F(Dialog, ACharacterTheInverterCannotHoldIsRefusedNotReplaced)
         QTest::keyClick(edit, Qt::Key_Return);
     });
     EXPECT_TRUE(e.ok);
-    EXPECT_EQ(e.text, "L\xF3" "d\x9E ?");
+    EXPECT_EQ(e.text, "L\xF3"
+                      "d\x9E ?");
 }
 
 TEST(DialogZeichen, OnlyCharactersWithoutAByteAreFound)
 {
     EXPECT_EQ(TForm4::ohneByte(QStringLiteral("Müller € ? ~ ÿ Ÿ")), -1);
-    EXPECT_EQ(TForm4::ohneByte(QString::fromUtf8("ab\xF0\x9F\x9B\x97" "c")), 2) << "outside the BMP";
+    EXPECT_EQ(TForm4::ohneByte(QString::fromUtf8("ab\xF0\x9F\x9B\x97"
+                                                 "c")),
+              2)
+        << "outside the BMP";
     EXPECT_EQ(TForm4::ohneByte(QStringLiteral("ab€Ω")), 3);
     // A letter with a combining accent counts as the composed letter.
     EXPECT_EQ(TForm4::ohneByte(QStringLiteral("e\u0301").normalized(QString::NormalizationForm_C)), -1);

@@ -22,14 +22,14 @@ TEST(PlotFormat, PatternsOfTheMarks)
         {13.0L, 2, false, "13"},
         {0.5L, 2, false, "0,5"},
         {-0.5L, 2, false, "-0,5"},
-        {0.125L, 2, false, "0,13"},   // halves away from zero
+        {0.125L, 2, false, "0,13"}, // halves away from zero
         {-0.125L, 2, false, "-0,13"},
         {0.004L, 2, false, "0"},
-        {-0.004L, 2, false, "0"},     // no "-0"
+        {-0.004L, 2, false, "0"}, // no "-0"
         {0.006L, 2, false, "0,01"},
         {999.996L, 2, false, "1000"}, // the carry reaches a new digit
         {-32768, 2, false, "-32768"},
-        {2.675L, 2, false, "2,68"},   // rounded on its decimal digits
+        {2.675L, 2, false, "2,68"}, // rounded on its decimal digits
         {123456789012.0L, 2, false, "123456789012"},
         // "0.#"
         {13.12L, 1, false, "13,1"},

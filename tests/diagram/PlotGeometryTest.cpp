@@ -1,9 +1,8 @@
 // Margins, scales, grid, marks, legend and the points of each plot mode.
 #include "diagram/PlotModel.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +15,10 @@ namespace {
 // which font a text was measured in.
 class FesteMasse : public TextMeasure {
 public:
-    int TextWidth(PlotFont, std::string_view text) const override { return 7 * static_cast<int>(text.size()); }
+    int TextWidth(PlotFont, std::string_view text) const override
+    {
+        return 7 * static_cast<int>(text.size());
+    }
     int TextHeight(PlotFont font, std::string_view) const override
     {
         switch (font) {
@@ -129,7 +131,8 @@ TEST(PlotGrid, NewPanelHalvesRoundToEven)
     m.Layout(masse);
     EXPECT_EQ(m.XFactor(), 16.5L);
     EXPECT_EQ(m.YFactor(), 85.0L);
-    EXPECT_EQ(senkrechte(m), (std::vector<std::int32_t>{120, 136, 153, 170, 186, 202, 219, 236, 252, 268, 285}));
+    EXPECT_EQ(senkrechte(m),
+              (std::vector<std::int32_t>{120, 136, 153, 170, 186, 202, 219, 236, 252, 268, 285}));
     EXPECT_EQ(waagerechte(m), (std::vector<std::int32_t>{185, 100, 15}));
     EXPECT_EQ(m.XGridStart(), 0.0L);
     EXPECT_EQ(m.YGridStart(), -1.0L);
@@ -203,16 +206,15 @@ TEST(PlotGrid, LogarithmicLinesPerDecade)
         std::initializer_list<long double> werte; // independent of the walk
     };
     const Fall faelle[] = {
-        {"five decades: 1 2 4 6 8", 1, 100000,
-         {1, 2, 4, 6, 8, 10, 20, 40, 60, 80, 100, 200, 400, 600, 800, 1000, 2000, 4000, 6000, 8000, 10000, 20000,
-          40000, 60000, 80000, 100000}},
-        {"three decades: 1 to 9", 1, 1000,
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700, 800,
-          900, 1000}},
+        {"five decades: 1 2 4 6 8", 1, 100000, {1,    2,    4,     6,     8,     10,    20,    40,    60,
+                                                80,   100,  200,   400,   600,   800,   1000,  2000,  4000,
+                                                6000, 8000, 10000, 20000, 40000, 60000, 80000, 100000}},
+        {"three decades: 1 to 9", 1, 1000, {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,
+                                            20,  30,  40,  50,  60,  70,  80,  90,  100, 200,
+                                            300, 400, 500, 600, 700, 800, 900, 1000}},
         {"from 5: no line below the minimum", 5, 50, {5, 6, 7, 8, 9, 10, 20, 30, 40, 50}},
         {"0.3 decades: steps of 0.1", 100, 200, {100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200}},
-        {"0.6 decades: steps of 0.5", 10, 40,
-         {10, 15, 20, 25, 30, 35, 40}},
+        {"0.6 decades: steps of 0.5", 10, 40, {10, 15, 20, 25, 30, 35, 40}},
     };
     for (const auto& f : faelle) {
         PlotModel m;
@@ -222,7 +224,8 @@ TEST(PlotGrid, LogarithmicLinesPerDecade)
         m.SetYMin(f.min);
         m.Layout(masse);
         const auto linien = waagerechte(m);
-        EXPECT_EQ(std::set<std::int32_t>(linien.begin(), linien.end()), logLinien(f.min, f.max, f.werte, m)) << f.was;
+        EXPECT_EQ(std::set<std::int32_t>(linien.begin(), linien.end()), logLinien(f.min, f.max, f.werte, m))
+            << f.was;
     }
 }
 
@@ -303,8 +306,8 @@ TEST(PlotMarks, LogarithmicYKeepsLabelsApart)
         EXPECT_EQ(a.Anchor.Y, 330 - 3 - 15 - (m.Height() - m.BottomMargin() - m.YPixel(a.Value))) << a.Text;
     }
     // Decades always; every second step only where 11 pixels of text fit.
-    EXPECT_EQ(geschrieben, (std::set<std::string>{"1", "3", "5", "7", "10", "30", "50", "70", "100", "300", "500",
-                                                  "700"}));
+    EXPECT_EQ(geschrieben, (std::set<std::string>{"1", "3", "5", "7", "10", "30", "50", "70", "100", "300",
+                                                  "500", "700"}));
 }
 
 TEST(PlotMarks, LogarithmicXFromTheRight)
@@ -318,8 +321,8 @@ TEST(PlotMarks, LogarithmicXFromTheRight)
     m.Layout(masse);
     const auto x = xMarken(m);
     // "80" would reach into "100" and is left out.
-    EXPECT_EQ(texte(x), (std::vector<std::string>{"800", "600", "400", "200", "100", "60", "40", "20", "10", "8", "6",
-                                                  "4", "2", "1"}));
+    EXPECT_EQ(texte(x), (std::vector<std::string>{"800", "600", "400", "200", "100", "60", "40", "20", "10",
+                                                  "8", "6", "4", "2", "1"}));
     for (const auto& a : x)
         EXPECT_EQ(a.Anchor.X, m.XPixel(a.Value)) << a.Text;
 }
@@ -402,16 +405,63 @@ TEST(PlotPoints, EveryModeDrawsItsShape)
         {"line times factor", pmLine, true, 3, 1, 0, 0, true, 10, {{{124, 115}, {125, 85}}}, {}},
         {"line, X x 2", pmLine, true, 1, 1, 0, 1, true, 10, {{{128, 115}, {130, 105}}}, {}},
         {"line ignores XMin", pmLine, true, 1, 1, -10, 0, true, 10, {{{124, 115}, {125, 105}}}, {}},
-        {"any mode as line without the option", pmDot, false, 1, 4, 0, 0, true, 10, {{{124, 115}, {125, 105}}}, {}},
+        {"any mode as line without the option",
+         pmDot,
+         false,
+         1,
+         4,
+         0,
+         0,
+         true,
+         10,
+         {{{124, 115}, {125, 105}}},
+         {}},
         {"bit cleared", pmBit, true, 3, 1, 0, 0, true, 0, {{{124, 1115}, {125, 1115}}}, {}},
-        {"bit set: one higher and a stroke", pmBit, true, 3, 1, 0, 0, true, 1,
-         {{{124, 1115}, {125, 1114}}, {{125, 1114}, {125, 90}}}, {}},
-        {"bit set, first point: stroke only", pmBit, true, 1, 1, 0, 0, false, 1, {{{125, 1114}, {125, 90}}}, {}},
-        {"bit set, X x 2: two columns", pmBit, true, 1, 1, 0, 1, true, 1,
-         {{{128, 1115}, {130, 1114}}, {{130, 1114}, {130, 90}}, {{129, 1114}, {129, 90}}}, {}},
+        {"bit set: one higher and a stroke",
+         pmBit,
+         true,
+         3,
+         1,
+         0,
+         0,
+         true,
+         1,
+         {{{124, 1115}, {125, 1114}}, {{125, 1114}, {125, 90}}},
+         {}},
+        {"bit set, first point: stroke only",
+         pmBit,
+         true,
+         1,
+         1,
+         0,
+         0,
+         false,
+         1,
+         {{{125, 1114}, {125, 90}}},
+         {}},
+        {"bit set, X x 2: two columns",
+         pmBit,
+         true,
+         1,
+         1,
+         0,
+         1,
+         true,
+         1,
+         {{{128, 1115}, {130, 1114}}, {{130, 1114}, {130, 90}}, {{129, 1114}, {129, 90}}},
+         {}},
         {"bit value 2 is even", pmBit, true, 1, 1, 0, 0, true, 2, {{{124, 1115}, {125, 1113}}}, {}},
-        {"bit value -1 is odd", pmBit, true, 1, 1, 0, 0, true, -1,
-         {{{124, 1115}, {125, 1116}}, {{125, 1116}, {125, 92}}}, {}},
+        {"bit value -1 is odd",
+         pmBit,
+         true,
+         1,
+         1,
+         0,
+         0,
+         true,
+         -1,
+         {{{124, 1115}, {125, 1116}}, {{125, 1116}, {125, 92}}},
+         {}},
         {"dot: square of its width", pmDot, true, 3, 4, 0, 0, true, 10, {}, TRect{123, 103, 127, 107}},
         {"dot placed through XMin", pmDot, true, 1, 4, -10, 0, false, 10, {}, TRect{133, 103, 137, 107}},
         {"bar from zero", pmBar, true, 3, 1, 0, 0, true, 10, {{{125, 115}, {125, 105}}}, {}},

@@ -1,9 +1,8 @@
 // Settings and sample store of the plot panel.
 #include "diagram/PlotModel.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace qxr;

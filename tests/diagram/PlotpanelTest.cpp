@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using qxr::TColor;
@@ -13,7 +12,10 @@ using namespace qxr;
 
 namespace {
 
-QRgb rgb(TColor c) { return TPlotPanel::farbe(c).rgb(); }
+QRgb rgb(TColor c)
+{
+    return TPlotPanel::farbe(c).rgb();
+}
 
 constexpr TColor kRot = 0x0000FF;
 constexpr TColor kBlau = 0xFF0000;
@@ -162,7 +164,8 @@ TEST_F(Panel, ScreenFollowsEverySample)
         if (i == 60)
             plot.SetLock(false);
         for (int l = 0; l < 4; ++l)
-            plot.AddValue(static_cast<std::int16_t>(l == 1 ? (i / 7) & 1 : (i * 37 + l * 101) % 700 - 350), l);
+            plot.AddValue(static_cast<std::int16_t>(l == 1 ? (i / 7) & 1 : (i * 37 + l * 101) % 700 - 350),
+                          l);
         if (i < 40 || i >= 60) {
             ASSERT_TRUE(gleich(plot.WorkBmp(), plot.PlotBMP(), plot.Model().PlotRect())) << i;
             ASSERT_TRUE(gleich(plot.PlotBMP(), plot.Screen(), plot.Model().InnerRect())) << i;
@@ -197,8 +200,8 @@ TEST_F(Panel, BitLayerBandAndLevel)
     plot.AddValue(0, 8);
     plot.AddValue(1, 8);
     plot.AddValue(1, 8);
-    const int null = 185 - 14;       // 100 units: 14.17 pixels
-    const int band = 185 - 159;      // 1125 units: 159.4 pixels
+    const int null = 185 - 14;  // 100 units: 14.17 pixels
+    const int band = 185 - 159; // 1125 units: 159.4 pixels
     EXPECT_EQ(bmp(121, null), rgb(kRot));
     EXPECT_EQ(bmp(123, null + 1), rgb(kWeiss));
     // A set bit: a stroke 1024 units high at its sample.
@@ -276,7 +279,9 @@ TEST_F(Panel, MarksWithTheLocalesSeparator)
     p.SetYMin(-32768);
     p.SetYInterval(33768);
     std::vector<std::pair<double, QString>> x, y;
-    p.SetOnXMarksWrite([&](TPlotPanel*, long double v, QString& t, QFont&, bool&) { x.push_back({double(v), t}); });
+    p.SetOnXMarksWrite([&](TPlotPanel*, long double v, QString& t, QFont&, bool&) {
+        x.push_back({double(v), t});
+    });
     p.SetOnYMarksWrite([&](TPlotPanel* s, long double v, QString& t, QFont&, bool& erledigt) {
         EXPECT_EQ(s, &p);
         y.push_back({double(v), t});

@@ -38,8 +38,9 @@ DeviceMap::Paths pfade(const std::string& portsDir, const std::string& sysfs)
 } // namespace
 
 E2eUmgebung::E2eUmgebung(const std::string& portsDir)
-    : leererSysfs(tempVerzeichnis()), plattform(pfade(portsDir, leererSysfs)),
-      umgebung{loop, meldungen, hauptfenster, plattform, loop}, terminal(std::make_unique<Terminal>(umgebung))
+    : leererSysfs(tempVerzeichnis()),
+      plattform(pfade(portsDir, leererSysfs)), umgebung{loop, meldungen, hauptfenster, plattform, loop},
+      terminal(std::make_unique<Terminal>(umgebung))
 {
 }
 

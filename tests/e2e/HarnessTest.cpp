@@ -1,10 +1,8 @@
 #include "e2e/E2e.h"
-
 #include "link/Datensatz.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace qxr;
 using namespace qxr::test;
@@ -15,9 +13,12 @@ namespace {
 bool ruhig(E2eUmgebung& e, int ms)
 {
     Terminal& t = e.t();
-    return e.laufenBis([&] { return !t.IdleTimer_Ack.enabled() && !t.IdleTimer_AckNrChk.enabled() &&
-                                    !t.IdleTimer_System.enabled(); },
-                       ms);
+    return e.laufenBis(
+        [&] {
+            return !t.IdleTimer_Ack.enabled() && !t.IdleTimer_AckNrChk.enabled() &&
+                   !t.IdleTimer_System.enabled();
+        },
+        ms);
 }
 
 TEST(E2e, SimulatorRegistersItsPortAndTheTerminalGetsAnswersThroughIt)

@@ -3,9 +3,8 @@
 // time it opens. In real time through a pseudo-terminal.
 #include "e2e/E2e.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace qxr;
 using namespace qxr::test;

@@ -87,7 +87,8 @@ std::vector<Verstoss> StockwerkePruefen(const fs::path& root, const std::vector<
         std::sort(dateien.begin(), dateien.end());
         for (const fs::path& datei : dateien) {
             const std::string rel = fs::relative(datei, root).generic_string();
-            const std::optional<int> eigenes = stockwerkVon(fs::path(rel).parent_path().generic_string(), stockwerke);
+            const std::optional<int> eigenes =
+                stockwerkVon(fs::path(rel).parent_path().generic_string(), stockwerke);
             if (!eigenes) {
                 verstoesse.push_back({rel, 0, "(in keinem Stockwerk)"});
                 continue;

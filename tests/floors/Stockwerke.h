@@ -29,7 +29,8 @@ struct Verstoss {
 // (paths relative to root; includes name a path below root/src or a file
 // beside the includer) and returns each that goes up a floor. A file in no
 // floor's folder is reported too, with line 0, so no folder escapes.
-std::vector<Verstoss> StockwerkePruefen(const std::filesystem::path& root, const std::vector<Stockwerk>& stockwerke,
+std::vector<Verstoss> StockwerkePruefen(const std::filesystem::path& root,
+                                        const std::vector<Stockwerk>& stockwerke,
                                         const std::vector<std::string>& ordner);
 
 } // namespace qxr::test

@@ -2,9 +2,8 @@
 // its own.
 #include "floors/Stockwerke.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 

@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using qxr::ui::Anwendung;
@@ -179,8 +178,8 @@ TEST_F(Fenster, EachPageShowsExactlyItsControls)
     std::vector<const char*> alle;
     for (const auto& s : seiten)
         alle.insert(alle.end(), s.begin(), s.end());
-    const QStringList tabs = {"Info", "Parameter", "Programmieren", "Messwerte", "Diagramm", "Ereignislog",
-                              "Geraet", "Protokoll"};
+    const QStringList tabs = {"Info",     "Parameter",   "Programmieren", "Messwerte",
+                              "Diagramm", "Ereignislog", "Geraet",        "Protokoll"};
     ASSERT_EQ(f1.TabControl1()->count(), tabs.size());
     for (int n = 0; n < tabs.size(); ++n)
         EXPECT_EQ(f1.TabControl1()->tabText(n), tabs[n]);
@@ -191,9 +190,10 @@ TEST_F(Fenster, EachPageShowsExactlyItsControls)
         for (const char* name : alle) {
             QWidget* c = w(name);
             ASSERT_NE(c, nullptr) << name;
-            const bool soll = std::find_if(seiten[static_cast<size_t>(n)].begin(), seiten[static_cast<size_t>(n)].end(),
-                                           [&](const char* s) { return std::string_view(s) == name; }) !=
-                              seiten[static_cast<size_t>(n)].end();
+            const bool soll = std::find_if(seiten[static_cast<size_t>(n)].begin(),
+                                           seiten[static_cast<size_t>(n)].end(), [&](const char* s) {
+                                               return std::string_view(s) == name;
+                                           }) != seiten[static_cast<size_t>(n)].end();
             EXPECT_EQ(c->isVisible(), soll) << "page " << n << " " << name;
         }
     }
@@ -231,8 +231,8 @@ TEST_F(Fenster, SplitterClampsToTheWindowAndTheLowerBoundWins)
         int erwartet;
     };
     const Fall faelle[] = {
-        {800, 300, 300}, {800, 790, 704}, {800, 10, 48}, {800, 48, 48}, {800, 704, 704},
-        {140, 100, 48},  // narrower than 144: width - 96 < 48, the lower bound wins
+        {800, 300, 300}, {800, 790, 704}, {800, 10, 48}, {800, 48, 48},
+        {800, 704, 704}, {140, 100, 48}, // narrower than 144: width - 96 < 48, the lower bound wins
         {144, 100, 48},  {300, 250, 204},
     };
     for (const auto& f : faelle) {

@@ -1,4 +1,5 @@
 #include "widgets/StringGridView.h"
+
 #include "parameters/Parametersatz.h"
 #include "parameters/ui/ParameterGrid.h"
 #include "support/Fakes.h"
@@ -8,9 +9,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace qxr;
@@ -22,8 +21,8 @@ protected:
     void SetUp() override
     {
         view.reset(StringGrid_ParErstellen(grid()));
-        tester = std::make_unique<QAbstractItemModelTester>(view->gridModel(),
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            view->gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     void TearDown() override
     {
@@ -56,15 +55,16 @@ TEST_F(StringGridAnsicht, TitlesRowNumbersWidthsAndAlignments)
     ASSERT_EQ(model().rowCount(), 128);
     ASSERT_EQ(model().columnCount(), 11);
 
-    const char* titel[] = {"*", "Bezeichnung", "Wert", "Einheit", "Minimal", "Maximal", "Default", "Attribut",
-                           "Wert_M1", "Wert_M2", "Wert_M3"};
+    const char* titel[] = {"*",       "Bezeichnung", "Wert",    "Einheit", "Minimal", "Maximal",
+                           "Default", "Attribut",    "Wert_M1", "Wert_M2", "Wert_M3"};
     const int breite[] = {20, 160, 90, 65, 80, 80, 80, 80, 90, 90, 90};
     const bool rechts[] = {false, false, true, false, true, true, true, true, true, true, true};
     for (int s = 0; s < 11; ++s) {
         SCOPED_TRACE(titel[s]);
         EXPECT_EQ(model().headerData(s, Qt::Horizontal).toString(), titel[s]);
         EXPECT_EQ(view->columnWidth(s), breite[s]);
-        const auto ausrichtung = model().headerData(s, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto ausrichtung =
+            model().headerData(s, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         const auto zellen = model().index(5, s).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
         EXPECT_EQ(ausrichtung, zellen);
         if (s == 0)
@@ -115,7 +115,10 @@ TEST_F(StringGridAnsicht, EditsGoIntoTheStoreAsWindows1252)
 
 TEST_F(StringGridAnsicht, BytesOutsideThePrintableRangeShowAsBlanksAndStay)
 {
-    const std::string roh("A\x01" "B\x7F\x81" "C", 6);
+    const std::string roh("A\x01"
+                          "B\x7F\x81"
+                          "C",
+                          6);
     grid().SetCells(par::kName, 2, roh);
     EXPECT_EQ(zelle(par::kName, 2).data().toString(), "A B  C");
     // An editor closed without a change writes back what it showed.

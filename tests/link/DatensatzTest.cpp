@@ -2,7 +2,6 @@
 #include "support/FakeLeitung.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 using namespace qxr;
@@ -156,8 +155,8 @@ TEST_F(Anfragen, FollowUpKeepsLengthDataAndCountsButRenewsRetries)
     ASSERT_TRUE(v.DatensatzFolgeTx(Satztyp::EreignisFolge, Subcode::Keiner));
     const Bytes gesendet = u.port.abholen();
     ASSERT_EQ(gesendet.size(), 7u);
-    EXPECT_EQ(gesendet, (Bytes{0x43, 0x06, static_cast<uint8_t>(256 - (6 + 0xD3 + 0x11 + 0x22) % 256), 0xD3, 0x00,
-                               0x11, 0x22}));
+    EXPECT_EQ(gesendet, (Bytes{0x43, 0x06, static_cast<uint8_t>(256 - (6 + 0xD3 + 0x11 + 0x22) % 256), 0xD3,
+                               0x00, 0x11, 0x22}));
     EXPECT_EQ(v.Wiederholungen, 2);
     EXPECT_EQ(v.SatzSoll, 64);
     EXPECT_EQ(v.SatzZaehler, 7);
@@ -194,7 +193,8 @@ TEST_F(Anfragen, AnswerChecksOnDirectReads)
         {"nothing", {}, 0, false, "Keine Antwort vom Geraet"},
         {"three bytes", {0x47, 0x02, 0xFE}, 3, false, "3 Bytes empfangen - Fehler in Datensatz"},
         {"whole frame", gut, static_cast<int>(gut.size()), true, nullptr},
-        {"bad checksum", falsch, static_cast<int>(falsch.size()), false, "17 Bytes empfangen - Fehler in Datensatz"},
+        {"bad checksum", falsch, static_cast<int>(falsch.size()), false,
+         "17 Bytes empfangen - Fehler in Datensatz"},
         // The rest of the frame is still in the buffer from an earlier
         // answer, but only 9 bytes came this time.
         {"partial frame", gut, 9, false, "9 Bytes empfangen - Fehler in Datensatz"},
@@ -227,7 +227,8 @@ TEST_F(Anfragen, AnswerLengthIsTakenOnce)
                           Fall{80, true, nullptr}}) {
         l.Protokoll.Clear();
         EXPECT_EQ(v.AntwortVorhanden(f.n), f.ok) << f.n;
-        EXPECT_EQ(u.protokoll(), f.zeile ? std::vector<std::string>{f.zeile} : std::vector<std::string>{}) << f.n;
+        EXPECT_EQ(u.protokoll(), f.zeile ? std::vector<std::string>{f.zeile} : std::vector<std::string>{})
+            << f.n;
     }
 }
 

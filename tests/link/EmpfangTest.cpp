@@ -22,7 +22,8 @@ struct Empfang : ::testing::Test {
         u.mitOffenemPort();
         v.AntwortHandler = {"Test", [this] {
                                 const size_t n = v.AntwortDatensatz[1] + 1u;
-                                antworten.emplace_back(v.AntwortDatensatz.begin(), v.AntwortDatensatz.begin() + n);
+                                antworten.emplace_back(v.AntwortDatensatz.begin(),
+                                                       v.AntwortDatensatz.begin() + n);
                             }};
         v.IdleTimer_RxEnable();
     }
@@ -60,12 +61,17 @@ TEST_F(Empfang, CutsTheByteStreamIntoFrames)
     const Fall faelle[] = {
         {"two frames in one read", {verketten({kAntwortF0, kAntwortE4})}, {kAntwortF0, kAntwortE4}, {}, {}},
         {"frame split over reads",
-         {Bytes(kAntwortE4.begin(), kAntwortE4.begin() + 2), Bytes(kAntwortE4.begin() + 2, kAntwortE4.begin() + 9),
+         {Bytes(kAntwortE4.begin(), kAntwortE4.begin() + 2),
+          Bytes(kAntwortE4.begin() + 2, kAntwortE4.begin() + 9),
           Bytes(kAntwortE4.begin() + 9, kAntwortE4.end())},
          {kAntwortE4},
          {},
          {}},
-        {"garbage before the start byte", {verketten({{0x00, 0x13, 0xFF, 0x43}, kAntwortF0})}, {kAntwortF0}, {}, {}},
+        {"garbage before the start byte",
+         {verketten({{0x00, 0x13, 0xFF, 0x43}, kAntwortF0})},
+         {kAntwortF0},
+         {},
+         {}},
         // The stray start byte claims 5 more bytes, fails its checksum, and
         // the search resumes after them.
         {"stray start byte in garbage",
@@ -73,10 +79,17 @@ TEST_F(Empfang, CutsTheByteStreamIntoFrames)
          {kAntwortF0},
          {},
          {"Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:34"}},
-        {"length above 80 drops everything held", {verketten({zuLang, kAntwortF0})}, {}, {}, {"Datensatz zu lang!"}},
+        {"length above 80 drops everything held",
+         {verketten({zuLang, kAntwortF0})},
+         {},
+         {},
+         {"Datensatz zu lang!"}},
         {"'=' frame", {verketten({kLeer, kAntwortF0})}, {kAntwortF0}, {}, {}},
-        {"checksum error", {verketten({kaputt(kAntwortE4), kAntwortF0})},
-         {kAntwortF0}, {}, {"Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:228"}},
+        {"checksum error",
+         {verketten({kaputt(kAntwortE4), kAntwortF0})},
+         {kAntwortF0},
+         {},
+         {"Datensatz empfangen, Pruefsummenfehler ! - Datensatztyp:228"}},
         {"measurement frame", {verketten({kMesswert, kAntwortF0})}, {kAntwortF0}, kMesswert, {}},
     };
     for (const Fall& f : faelle) {

@@ -17,9 +17,13 @@ TEST(PortNummerAusText, TakesTheTrailingNumberUpTo255)
         int n;
     };
     const Fall faelle[] = {
-        {"COM3", 3},      {"COM12", 12},     {"OFFLINE", 0}, {"COM300", 0},   {"COM255", 255},
-        {"COM256", 0},    {"COM", 0},        {"Bluetooth", 0}, {"", 0},        {"COM0", 0},
-        {"COM007", 7},    {"X1Y2", 2},       {"12", 12},     {"COM99999999999999999999", 0},
+        {"COM3", 3},     {"COM12", 12},
+        {"OFFLINE", 0},  {"COM300", 0},
+        {"COM255", 255}, {"COM256", 0},
+        {"COM", 0},      {"Bluetooth", 0},
+        {"", 0},         {"COM0", 0},
+        {"COM007", 7},   {"X1Y2", 2},
+        {"12", 12},      {"COM99999999999999999999", 0},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(Portzugriff::PortNummerAusText(f.text), f.n) << f.text;
@@ -125,12 +129,10 @@ TEST(Portwahlfehler, AFailedOpenKeepsItsLineAndTellsWhyInAMessage)
         const char* meldung; // Windows-1252
     };
     const Fall faelle[] = {
-        {"no permission, the device's group",
-         [](auto& u) { u.plattform.ohneRecht["fake:COM1"] = "dialout"; },
+        {"no permission, the device's group", [](auto& u) { u.plattform.ohneRecht["fake:COM1"] = "dialout"; },
          "Keine Berechtigung f\xFCr COM1. Der Benutzer muss zur Gruppe \x84"
          "dialout\x93 geh\xF6ren und sich danach neu anmelden."},
-        {"no permission, no group would help",
-         [](auto& u) { u.plattform.ohneRecht["fake:COM1"] = ""; },
+        {"no permission, no group would help", [](auto& u) { u.plattform.ohneRecht["fake:COM1"] = ""; },
          "Keine Berechtigung f\xFCr COM1. Der Benutzer braucht Lese- und Schreibrecht auf das Ger\xE4t."},
         {"held by a program the system names",
          [](auto& u) {
@@ -138,8 +140,7 @@ TEST(Portwahlfehler, AFailedOpenKeepsItsLineAndTellsWhyInAMessage)
              u.plattform.belegtVon["fake:COM1"] = "minicom (PID 4711)";
          },
          "COM1 wird von einem anderen Programm benutzt: minicom (PID 4711)."},
-        {"held by a program the system hides",
-         [](auto& u) { u.plattform.belegt.insert("fake:COM1"); },
+        {"held by a program the system hides", [](auto& u) { u.plattform.belegt.insert("fake:COM1"); },
          "COM1 wird von einem anderen Programm benutzt."},
         {"device gone", [](auto& u) { u.plattform.fehlend.insert("fake:COM1"); },
          "Das Ger\xE4t von COM1 ist nicht vorhanden (Adapter abgezogen?)."},

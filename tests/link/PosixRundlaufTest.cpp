@@ -7,9 +7,8 @@
 #include "support/FakeLeitung.h"
 #include "support/Pty.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace fs = std::filesystem;

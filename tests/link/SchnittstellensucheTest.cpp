@@ -57,23 +57,11 @@ TEST_F(Suche, DeviceMapPathTracesEveryValue)
     u.starten();
 
     EXPECT_EQ(u.protokoll()[0], "OS:5:1:2600:2:Service Pack 3");
-    EXPECT_EQ(spur(), (Zeilen{"10:PortnameFound:COM1",
-                              "11:PortnameOK: COM1",
-                              "",
-                              "10:PortnameFound:COM2",
-                              "12:nicht verfuegbar: COM2",
-                              "14:belegt: COM2",
-                              "",
-                              "10:PortnameFound:COM1",
-                              "12:nicht verfuegbar: COM1",
-                              "",
-                              "10:PortnameFound:BTHPORT",
-                              "12:nicht verfuegbar: BTHPORT",
-                              "",
-                              "12:PortnameNotString:\\Device\\Odd",
-                              "10:PortnameFound:COM300",
-                              "12:nicht verfuegbar: COM300",
-                              ""}));
+    EXPECT_EQ(spur(), (Zeilen{"10:PortnameFound:COM1", "11:PortnameOK: COM1", "", "10:PortnameFound:COM2",
+                              "12:nicht verfuegbar: COM2", "14:belegt: COM2", "", "10:PortnameFound:COM1",
+                              "12:nicht verfuegbar: COM1", "", "10:PortnameFound:BTHPORT",
+                              "12:nicht verfuegbar: BTHPORT", "", "12:PortnameNotString:\\Device\\Odd",
+                              "10:PortnameFound:COM300", "12:nicht verfuegbar: COM300", ""}));
     EXPECT_EQ(l.ComboBoxPort.Items(), (Zeilen{"OFFLINE", "COM1"}));
     EXPECT_EQ(l.ComboBoxPort.Hinweis(1), "\\Device\\Serial0");
     EXPECT_EQ(l.ComboBoxPort.Text(), "OFFLINE");
@@ -88,13 +76,13 @@ TEST_F(Suche, OsLineAndThePathTakenByVersion)
         uint32_t major, minor;
         const char* zweig; // "NT", "9x" or "" (no search)
     };
-    for (const Fall& f : {Fall{3, 51, ""}, Fall{4, 0, "NT"}, Fall{4, 10, "9x"}, Fall{4, 90, "9x"}, Fall{5, 1, "NT"},
-                          Fall{10, 0, "NT"}}) {
+    for (const Fall& f : {Fall{3, 51, ""}, Fall{4, 0, "NT"}, Fall{4, 10, "9x"}, Fall{4, 90, "9x"},
+                          Fall{5, 1, "NT"}, Fall{10, 0, "NT"}}) {
         SCOPED_TRACE(std::to_string(f.major) + "." + std::to_string(f.minor));
         u.plattform.version = {f.major, f.minor, 2600, 2, std::string("Service Pack 3\0junk", 19)};
         u.starten();
-        EXPECT_EQ(u.protokoll()[0], "OS:" + std::to_string(f.major) + ":" + std::to_string(f.minor) +
-                                        ":2600:2:Service Pack 3");
+        EXPECT_EQ(u.protokoll()[0],
+                  "OS:" + std::to_string(f.major) + ":" + std::to_string(f.minor) + ":2600:2:Service Pack 3");
         EXPECT_EQ(u.protokoll()[1], "");
         const bool nt = std::string(f.zweig) == "NT";
         EXPECT_EQ(u.zeilenAnzahl("10:PortnameFound:COM4"), nt ? 1 : 0);

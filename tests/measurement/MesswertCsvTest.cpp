@@ -118,8 +118,9 @@ TEST(MesswertCsv, TheMenuItemSavesTheToolsTableOfALoadedTrip)
     EXPECT_EQ(a.vorschlag.substr(0, 4), "qxr-");
     EXPECT_EQ(a.vorschlag.substr(a.vorschlag.size() - 6), "--0001");
     EXPECT_EQ(t.Dateien.DateiNummer, 0);
-    EXPECT_EQ(test::dateiLesen(ordner.pfad / "fahrt.csv"),
-              test::dateiLesen(std::filesystem::path(QXR_MESS_TESTDATEN) / ".." / "tool" / "daten" / "fahrt.csv"));
+    EXPECT_EQ(
+        test::dateiLesen(ordner.pfad / "fahrt.csv"),
+        test::dateiLesen(std::filesystem::path(QXR_MESS_TESTDATEN) / ".." / "tool" / "daten" / "fahrt.csv"));
 
     u.dialoge.waehlt(ordner.pfad / "fehlt" / "fahrt.csv");
     t.MenuItem_MesswerteCsvSpeichernClick();

@@ -1,7 +1,6 @@
 #include "parameters/ParameterZeile.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace qxr;
@@ -9,7 +8,8 @@ using namespace qxr;
 namespace {
 
 // The line a parameter file holds for parameter 0.
-const std::string kDateiZeile = "   P_Nenn          : P_____0 =     550  kW      Atr=0x8102  Min=     0  Max= 65535  Def=   100";
+const std::string kDateiZeile =
+    "   P_Nenn          : P_____0 =     550  kW      Atr=0x8102  Min=     0  Max= 65535  Def=   100";
 // The line an import of an older file makes.
 const std::string kImportZeile = "   P_Nenn          : P____0 =       6 kW   ";
 
@@ -40,7 +40,8 @@ TEST(ParameterZeile, ReadsEveryLayout)
         {"   Kein Bit: XP5 = 1", false, true, 5, -1, 1, "Kein Bit", ""},
         {"   Name: P5 = 7", false, true, 5, -1, 7, "Name", ""},
         {"   Name: P__________12 = 7", false, true, 12, -1, 7, "Name", ""},
-        {"   Offset          : P____12 =      -5  mm    ", false, true, 12, -1, -5, "Offset          ", "mm "},
+        {"   Offset          : P____12 =      -5  mm    ", false, true, 12, -1, -5, "Offset          ",
+         "mm "},
         {"   P_Nenn          : P_____0 =     550  kW  // Kommentar: P_9 = 1", false, true, 0, -1, 550,
          "P_Nenn          ", "kW "},
         {"   Spannung: P__20 = 12.5 V", false, true, 20, -1, 12, "Spannung", "V"},
@@ -117,7 +118,7 @@ TEST(ParameterZeile, ItemsAfterTheColon)
         {"x: P_1 = 1  Min", "Min", false, 0},
         {"x: P_1 = 1  min=5", "Min", false, 0}, // case-sensitive
         {"x: P_1 = 1  Min=abc", "Min", false, 0},
-        {"Atr=0x8102: P_1 = 1", "Atr", false, 0}, // only after the colon
+        {"Atr=0x8102: P_1 = 1", "Atr", false, 0},  // only after the colon
         {"x: P_1 = 1  Def=12,5", "Def", true, 12}, // runs while characters sort at or above "0"
     };
     for (const auto& f : faelle) {

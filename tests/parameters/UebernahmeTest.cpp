@@ -1,9 +1,8 @@
 #include "parameters/Parametersatz.h"
 #include "support/Fakes.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,7 +11,8 @@ using namespace qxr;
 
 namespace {
 
-const std::string kNennZeile = "   P_Nenn          : P_____0 =     550  kW      Atr=0x8102  Min=     0  Max= 65535  Def=   100";
+const std::string kNennZeile =
+    "   P_Nenn          : P_____0 =     550  kW      Atr=0x8102  Min=     0  Max= 65535  Def=   100";
 
 class Uebernahme : public ::testing::Test {
 protected:
@@ -68,8 +68,8 @@ TEST_F(Uebernahme, FileLineIntoAnEmptyGridFillsTheWholeRow)
     p().ParameterEnde = 1;
     u.t().MenuItem_DatenUebernehmenClick();
 
-    const std::vector<std::string> erwartet = {
-        "", "1", "P_Nenn          ", "5,50", "kW    ", "0,00", "655,35", "1,00", "0x8102", "", "", ""};
+    const std::vector<std::string> erwartet = {"",       "1",    "P_Nenn          ", "5,50", "kW    ", "0,00",
+                                               "655,35", "1,00", "0x8102",           "",     "",       ""};
     EXPECT_EQ(zeilenVon(1), erwartet);
     EXPECT_EQ(u.t().Parameter2.Zeile(1), kNennZeile); // its mark is gone
     EXPECT_EQ(u.hauptfenster.seitenwechsel, std::vector<int>{1});
@@ -99,7 +99,8 @@ TEST_F(Uebernahme, BitLinesSetOrClearOneBit)
         int wert;
         const char* nachher;
     };
-    const Fall faelle[] = {{0x0001, 1, "0x0021"}, {0x0001, 0, "0x0001"}, {0x0021, 0, "0x0001"}, {0x0021, 7, "0x0021"}};
+    const Fall faelle[] = {
+        {0x0001, 1, "0x0021"}, {0x0001, 0, "0x0001"}, {0x0021, 0, "0x0001"}, {0x0021, 7, "0x0021"}};
     for (const auto& f : faelle) {
         gelesen(103, "Invertierungen  ", f.vorher, "      ", 0xA100);
         memo({"   Invert.Tuerrel.: B5P103 =       " + std::to_string(f.wert) + " "});
@@ -205,8 +206,8 @@ TEST_F(Uebernahme, EmptyMemoOnlySwitchesThePage)
 
 TEST_F(Uebernahme, LinesItCannotReadAreSkippedAndKeepTheirMark)
 {
-    memo({" * x: P_128 = 1", " * x: P_99999999999 = 1", " * x: Q_5 = 1", " * ohne Gleichheitszeichen P_5", "P0=",
-          " *", " * x: P_5 = 1 // ok"});
+    memo({" * x: P_128 = 1", " * x: P_99999999999 = 1", " * x: Q_5 = 1", " * ohne Gleichheitszeichen P_5",
+          "P0=", " *", " * x: P_5 = 1 // ok"});
     u.t().MenuItem_DatenSelUbnClick();
     EXPECT_EQ(u.t().Parameter2.Zeile(0), " * x: P_128 = 1");
     EXPECT_EQ(u.t().Parameter2.Zeile(3), " * ohne Gleichheitszeichen P_5");
@@ -232,8 +233,9 @@ TEST_F(Uebernahme, SectionMarkersBeyondTheMemoAreHarmless)
 TEST_F(Uebernahme, JunkNeverCrashes)
 {
     std::mt19937 zufall(20130517);
-    const std::string bausteine[] = {"P", "_", "B", "=", ":", "//", " ", "*", "-", "0x", "Atr=", "Min=", "9", "127",
-                                     "\xFF", std::string(1, '\0'), "\r", "<", "Z"};
+    const std::string bausteine[] = {"P",  "_",  "B",    "=",    ":", "//",  " ",    "*",
+                                     "-",  "0x", "Atr=", "Min=", "9", "127", "\xFF", std::string(1, '\0'),
+                                     "\r", "<",  "Z"};
     for (int runde = 0; runde < 300; ++runde) {
         std::vector<std::string> zeilen;
         for (int z = 0; z < 20; ++z) {
@@ -308,8 +310,8 @@ TEST(Parametersatz, GridLayoutAndRowNumbers)
     StringGrid& g = p.StringGrid_Par;
     EXPECT_EQ(g.ColCount(), 12);
     EXPECT_EQ(g.RowCount(), 129);
-    const char* titel[] = {"", "*", "Bezeichnung", "Wert", "Einheit", "Minimal", "Maximal", "Default", "Attribut",
-                           "Wert_M1", "Wert_M2", "Wert_M3"};
+    const char* titel[] = {"",        "*",       "Bezeichnung", "Wert",    "Einheit", "Minimal",
+                           "Maximal", "Default", "Attribut",    "Wert_M1", "Wert_M2", "Wert_M3"};
     for (int s = 0; s < 12; ++s)
         EXPECT_EQ(g.Cells(s, 0), titel[s]);
     EXPECT_FALSE(p.InhaltGeschrieben());

@@ -1,10 +1,10 @@
 #include "platform/DeviceMap.h"
-#include "platform/PosixPlattform.h"
 
-#include <gtest/gtest.h>
+#include "platform/PosixPlattform.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -20,7 +20,8 @@ struct TempDir {
     TempDir()
     {
         std::random_device zufall;
-        pfad = fs::temp_directory_path() / ("qxr-test-" + std::to_string(zufall()) + std::to_string(zufall()));
+        pfad =
+            fs::temp_directory_path() / ("qxr-test-" + std::to_string(zufall()) + std::to_string(zufall()));
         fs::create_directories(pfad);
     }
     ~TempDir() { fs::remove_all(pfad); }
@@ -33,9 +34,10 @@ TEST(DeviceMap, NumbersKernelDevicesByFamily)
         unsigned com;
     };
     const Fall faelle[] = {
-        {"ttyS0", 1},    {"ttyS31", 32},  {"ttyS32", 0},  {"ttyUSB0", 33}, {"ttyUSB7", 40},   {"ttyACM0", 65},
-        {"ttyACM31", 96}, {"ttyAMA0", 97}, {"ttyTHS2", 131}, {"ttymxc1", 162}, {"ttySC31", 224}, {"ttySC", 0},
-        {"tty0", 0},     {"ttyS", 0},     {"ttyUSBx", 0}, {"ttyS-1", 0},    {"ttyUSB0001", 0}, {"console", 0},
+        {"ttyS0", 1},     {"ttyS31", 32},    {"ttyS32", 0},   {"ttyUSB0", 33},  {"ttyUSB7", 40},
+        {"ttyACM0", 65},  {"ttyACM31", 96},  {"ttyAMA0", 97}, {"ttyTHS2", 131}, {"ttymxc1", 162},
+        {"ttySC31", 224}, {"ttySC", 0},      {"tty0", 0},     {"ttyS", 0},      {"ttyUSBx", 0},
+        {"ttyS-1", 0},    {"ttyUSB0001", 0}, {"console", 0},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(DeviceMap::comNumber(f.name), f.com) << f.name;
@@ -47,9 +49,9 @@ TEST(DeviceMap, LinkNamesGiveNumbers1To255)
         const char* name;
         unsigned n;
     };
-    const Fall faelle[] = {{"com7", 7},  {"COM9", 9},  {"com255", 255}, {"com256", 0}, {"com0", 0},
-                           {"com07", 0}, {"com", 0},   {"comx", 0},     {"com7x", 0},  {"tty7", 0},
-                           {"com1000", 0}};
+    const Fall faelle[] = {{"com7", 7},  {"COM9", 9},  {"com255", 255}, {"com256", 0},
+                           {"com0", 0},  {"com07", 0}, {"com", 0},      {"comx", 0},
+                           {"com7x", 0}, {"tty7", 0},  {"com1000", 0}};
     for (const Fall& f : faelle)
         EXPECT_EQ(DeviceMap::linkNumber(f.name), f.n) << f.name;
 }
@@ -68,10 +70,10 @@ TEST(DeviceMap, ListsLinksFirstThenDevicesWithHardware)
     };
     geraet("ttyUSB1", nullptr);
     geraet("ttyS0", "4");
-    geraet("ttyS1", "0");              // a serial-core port without a UART
-    geraet("ttyS2", "4", false);       // nothing behind it
-    geraet("tty5", nullptr);           // a console
-    geraet("ttyACM40", nullptr);       // beyond its family's numbers
+    geraet("ttyS1", "0");        // a serial-core port without a UART
+    geraet("ttyS2", "4", false); // nothing behind it
+    geraet("tty5", nullptr);     // a console
+    geraet("ttyACM40", nullptr); // beyond its family's numbers
     fs::create_directories(links);
     fs::create_symlink("/dev/pts/7", links / "com9");
     fs::create_symlink("../geraet", links / "com12");
@@ -116,7 +118,8 @@ TEST(DeviceMap, AnEmptySystemStillHasTheKey)
 {
     TempDir tmp;
     MemoryRegistry reg;
-    DeviceMap::fill(reg, DeviceMap::scan({(tmp.pfad / "nichts").string(), "/dev", (tmp.pfad / "auch").string()}));
+    DeviceMap::fill(reg,
+                    DeviceMap::scan({(tmp.pfad / "nichts").string(), "/dev", (tmp.pfad / "auch").string()}));
     EXPECT_TRUE(reg.openKey("\\HARDWARE\\DEVICEMAP\\SERIALCOMM"));
     EXPECT_TRUE(reg.valueNames(DeviceMap::kKey).empty());
 }
@@ -148,9 +151,12 @@ TEST(PosixPlattform, KernelReleaseGivesTheVersionNumbers)
         const char* release;
         uint32_t major, minor, build;
     };
-    const Fall faelle[] = {{"6.1.0-18-amd64", 6, 1, 0}, {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
-                           {"4.19", 4, 19, 0},           {"6.18.44-fc-v1782", 6, 18, 44},
-                           {"", 0, 0, 0},                {"x.y", 0, 0, 0}};
+    const Fall faelle[] = {{"6.1.0-18-amd64", 6, 1, 0},
+                           {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
+                           {"4.19", 4, 19, 0},
+                           {"6.18.44-fc-v1782", 6, 18, 44},
+                           {"", 0, 0, 0},
+                           {"x.y", 0, 0, 0}};
     for (const Fall& f : faelle) {
         OsVersion v;
         PosixPlattform::parseRelease(f.release, v);

@@ -1,9 +1,9 @@
 #include "platform/PollLoop.h"
+
 #include "platform/PosixSerialPort.h"
 #include "support/Pty.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

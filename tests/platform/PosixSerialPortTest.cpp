@@ -1,4 +1,5 @@
 #include "platform/PosixSerialPort.h"
+
 #include "support/Pty.h"
 
 #include <algorithm>

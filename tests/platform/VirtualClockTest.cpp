@@ -1,7 +1,6 @@
 #include "platform/VirtualClock.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

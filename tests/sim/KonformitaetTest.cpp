@@ -2,9 +2,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 namespace qxr::sim::test {
 namespace {

@@ -74,7 +74,8 @@ LeitungsUmgebung::LeitungsUmgebung()
     port.oeffenbar = [this](const std::string& g) { return plattform.oeffenbar(g); };
     port.warumNicht = [this](const std::string& g) { return plattform.warumNicht(g); };
     plattform.portEintragen(1, "fake:COM1");
-    leitung = std::make_unique<Leitung>(Leitungsanschluss{uhr, plattform, waechter, Protokoll, ComboBoxPort, nutzer});
+    leitung = std::make_unique<Leitung>(
+        Leitungsanschluss{uhr, plattform, waechter, Protokoll, ComboBoxPort, nutzer});
     nutzer.verkehr = &leitung->Verkehr;
 }
 

@@ -1,8 +1,7 @@
 #include "support/FakeLink.h"
 
-#include <chrono>
-
 #include <algorithm>
+#include <chrono>
 
 namespace qxr::test {
 
@@ -95,14 +94,15 @@ Zeitpunkt FakePlattform::jetzt()
     const int64_t sekunden = (uhr ? uhr->now() : 0) / 1000;
     const auto tag0 = sys_days(year(datum.jahr) / month(static_cast<unsigned>(datum.monat)) /
                                day(static_cast<unsigned>(datum.tag)));
-    const auto zeit = tag0 + hours(uhrzeit.stunde) + minutes(uhrzeit.minute) + seconds(uhrzeit.sekunde) +
-                      seconds(sekunden);
+    const auto zeit =
+        tag0 + hours(uhrzeit.stunde) + minutes(uhrzeit.minute) + seconds(uhrzeit.sekunde) + seconds(sekunden);
     const auto tag = floor<days>(zeit);
     const year_month_day ymd(tag);
     const hh_mm_ss<seconds> hms(zeit - tag);
     return {{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
              static_cast<int>(static_cast<unsigned>(ymd.day()))},
-            static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+            static_cast<int>(hms.hours().count()),
+            static_cast<int>(hms.minutes().count()),
             static_cast<int>(hms.seconds().count())};
 }
 

@@ -95,14 +95,14 @@ public:
     bool versionOk = true;
     bool nurGeraetetabelle = false;
     MemoryRegistry reg;
-    std::map<unsigned, std::string> geraete; // COM n -> device
-    std::set<std::string> fehlend;           // listed, but not there
-    std::set<std::string> belegt;            // held by another program
+    std::map<unsigned, std::string> geraete;      // COM n -> device
+    std::set<std::string> fehlend;                // listed, but not there
+    std::set<std::string> belegt;                 // held by another program
     std::map<std::string, std::string> belegtVon; // held: by which program ("minicom (PID 4711)")
     std::map<std::string, std::string> ohneRecht; // not the user's: the group that may use it
-    int proben = 0;                          // probe ports handed out
-    Datum datum{2013, 5, 17};                // what heute() tells
-    Zeitpunkt uhrzeit{{}, 8, 15, 42};        // the time of day jetzt() starts from
+    int proben = 0;                               // probe ports handed out
+    Datum datum{2013, 5, 17};                     // what heute() tells
+    Zeitpunkt uhrzeit{{}, 8, 15, 42};             // the time of day jetzt() starts from
     const VirtualClock* uhr = nullptr;
 
 private:

@@ -38,8 +38,8 @@ std::string FakeMeldungen::letzteMeldung() const
 
 int FakeMeldungen::meldungen() const
 {
-    return static_cast<int>(std::count_if(verlauf.begin(), verlauf.end(),
-                                          [](const Eintrag& e) { return e.art == "Meldung"; }));
+    return static_cast<int>(
+        std::count_if(verlauf.begin(), verlauf.end(), [](const Eintrag& e) { return e.art == "Meldung"; }));
 }
 
 void FakeHauptfenster::TabControl1ChangeAuto(int neu)
@@ -50,16 +50,19 @@ void FakeHauptfenster::TabControl1ChangeAuto(int neu)
     seitenwechsel.push_back(neu);
 }
 
-std::optional<std::filesystem::path> FakeDateidialoge::DateiOeffnen(std::string_view titel, std::string_view filter,
-                                                                   std::string_view vorschlag,
-                                                                   std::string_view endung)
+std::optional<std::filesystem::path> FakeDateidialoge::DateiOeffnen(std::string_view titel,
+                                                                    std::string_view filter,
+                                                                    std::string_view vorschlag,
+                                                                    std::string_view endung)
 {
-    return antwort({"Oeffnen", std::string(titel), std::string(filter), std::string(vorschlag), std::string(endung)});
+    return antwort(
+        {"Oeffnen", std::string(titel), std::string(filter), std::string(vorschlag), std::string(endung)});
 }
 
-std::optional<std::filesystem::path> FakeDateidialoge::DateiSpeichern(std::string_view titel, std::string_view filter,
-                                                                     std::string_view vorschlag,
-                                                                     std::string_view endung)
+std::optional<std::filesystem::path> FakeDateidialoge::DateiSpeichern(std::string_view titel,
+                                                                      std::string_view filter,
+                                                                      std::string_view vorschlag,
+                                                                      std::string_view endung)
 {
     return antwort(
         {"Speichern", std::string(titel), std::string(filter), std::string(vorschlag), std::string(endung)});

@@ -64,9 +64,11 @@ public:
         std::string endung;
     };
     std::optional<std::filesystem::path> DateiOeffnen(std::string_view titel, std::string_view filter,
-                                                      std::string_view vorschlag, std::string_view endung) override;
+                                                      std::string_view vorschlag,
+                                                      std::string_view endung) override;
     std::optional<std::filesystem::path> DateiSpeichern(std::string_view titel, std::string_view filter,
-                                                        std::string_view vorschlag, std::string_view endung) override;
+                                                        std::string_view vorschlag,
+                                                        std::string_view endung) override;
 
     // The next dialog chooses this file.
     void waehlt(std::filesystem::path pfad) { antworten.emplace_back(std::move(pfad)); }
@@ -105,9 +107,9 @@ public:
     int einstellungenGezeigt = 0;
     int aufzeichnungGezeigt = 0;
     bool aufzeichnungOffen = false;
-    int positionIncs = 0;      // while the recording dialog was open
-    int position = 0;          // TForm10's bar: 0 at showing, +5, 0 when full
-    int beendet = 0;           // closings asked for by the core
+    int positionIncs = 0; // while the recording dialog was open
+    int position = 0;     // TForm10's bar: 0 at showing, +5, 0 when full
+    int beendet = 0;      // closings asked for by the core
 };
 
 // Records every device text dialog and gives the scripted answers in order;

@@ -2,7 +2,6 @@
 #include "widgets/Schriften.h"
 
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

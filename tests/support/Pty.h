@@ -44,7 +44,8 @@ public:
         const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (out.size() < n) {
             const auto rest =
-                std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now()).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now())
+                    .count();
             if (rest <= 0)
                 break;
             pollfd p{master, POLLIN, 0};

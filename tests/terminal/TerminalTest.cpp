@@ -72,7 +72,8 @@ struct TerminalMitPort : ::testing::Test {
 
 TEST_F(TerminalMitPort, MeasurementFramesKeepAFetchTransferAliveOnly)
 {
-    const std::vector<uint8_t> kMesswert = test::geraeteRahmen(Satztyp::Messwert, 0x00, std::vector<uint8_t>(60, 0x21));
+    const std::vector<uint8_t> kMesswert =
+        test::geraeteRahmen(Satztyp::Messwert, 0x00, std::vector<uint8_t>(60, 0x21));
     t.Verkehr.IdleTimer_RxEnable();
     int abgelaufen = 0;
     t.IdleTimer_MesswertTimeOut.setOnTimer([&] {

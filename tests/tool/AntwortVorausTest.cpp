@@ -7,7 +7,6 @@
 #include "support/FakeLink.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

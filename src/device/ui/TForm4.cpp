@@ -26,7 +26,8 @@ QString eingegeben(const QLineEdit* edit)
 
 } // namespace
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TForm4::TForm4(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Geraetedaten"));
@@ -94,8 +95,9 @@ void TForm4::accept()
         return;
     }
     const QString zeichen = text.mid(pos, text.at(pos).isHighSurrogate() ? 2 : 1);
-    QMessageBox::warning(this, QStringLiteral("Fehler"),
-                         QStringLiteral("Das Zeichen \"%1\" kann der Umrichter nicht speichern.").arg(zeichen));
+    QMessageBox::warning(
+        this, QStringLiteral("Fehler"),
+        QStringLiteral("Das Zeichen \"%1\" kann der Umrichter nicht speichern.").arg(zeichen));
     edit_->setFocus();
     const int imEdit = edit_->text().indexOf(zeichen);
     if (imEdit >= 0)

@@ -134,8 +134,8 @@ private:
         ablesung_->setObjectName(QStringLiteral("Label_DiaCursor"));
         ablesung_->setAttribute(Qt::WA_TransparentForMouseEvents);
         ablesung_->setFont(festbreit(13));
-        ablesung_->setStyleSheet(QStringLiteral(
-            "QLabel { background: rgba(255, 255, 225, 230); color: black; border: 1px solid #808080; padding: 2px; }"));
+        ablesung_->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 225, 230); color: "
+                                                "black; border: 1px solid #808080; padding: 2px; }"));
         ablesung_->hide();
     }
 

@@ -1,4 +1,5 @@
 #include "link/ui/QtEmpfangswaechter.h"
+
 #include "platform/PosixSerialPort.h"
 #include "support/Pty.h"
 
