@@ -95,6 +95,16 @@ TEST(Huelle, FollowsDependsAndPreDependsButNeitherRecommendsNorLaterAlternatives
 // --- the tree ------------------------------------------------------------------
 
 const char* const kWindows = "scripts/test-windows";
+// The Windows side: each installs its own packages (QXR_OHNE_WINDOWS=1
+// leaves the first out, the other two are optional commands).
+const std::set<std::string> kWindowsSkripte = {kWindows, "scripts/windows-qt", "scripts/windows-installer"};
+bool nurWindowsSeite(const std::set<std::string>& wer)
+{
+    for (const std::string& w : wer)
+        if (!kWindowsSkripte.count(w))
+            return false;
+    return !wer.empty();
+}
 
 // Programs started by something other than a line of a script.
 struct Mittelbar {
@@ -203,7 +213,6 @@ TEST(Einrichtung, EveryProgramTheScriptsAndTestsCallComesFromAPackageTheSetUpIns
 
     // What the set-up installs, with what apt brings along.
     const std::string setup = lesen(kQuellen / "scripts/setup");
-    const std::string windows = lesen(kQuellen / kWindows);
     const auto pakete = PaketeLesen(
         ausgabe("dpkg-query -W -f='${Package}\\t${Essential}\\t${Priority}\\t${Pre-Depends}\\t${Depends}\\n' "
                 "2>/dev/null"));
@@ -214,8 +223,12 @@ TEST(Einrichtung, EveryProgramTheScriptsAndTestsCallComesFromAPackageTheSetUpIns
         if (p.immerDa)
             grundliste.push_back(name);
     const std::set<std::string> grund = Huelle(pakete, grundliste);
-    std::vector<std::string> windowsliste = ListeImSkript(windows, "pakete");
-    ASSERT_FALSE(windowsliste.empty()) << "scripts/test-windows has no pakete=( ... )";
+    std::vector<std::string> windowsliste;
+    for (const std::string& skript : kWindowsSkripte) {
+        const std::vector<std::string> liste = ListeImSkript(lesen(kQuellen / skript), "pakete");
+        ASSERT_FALSE(liste.empty()) << skript << " has no pakete=( ... )";
+        windowsliste.insert(windowsliste.end(), liste.begin(), liste.end());
+    }
     windowsliste.insert(windowsliste.end(), grundliste.begin(), grundliste.end());
     const std::set<std::string> mitWindows = Huelle(pakete, windowsliste);
 
@@ -225,7 +238,7 @@ TEST(Einrichtung, EveryProgramTheScriptsAndTestsCallComesFromAPackageTheSetUpIns
     for (const auto& [programm, wer] : aufrufer) {
         if (kAusgenommen.count(programm))
             continue;
-        const bool nurWindows = wer.size() == 1 && *wer.begin() == kWindows;
+        const bool nurWindows = nurWindowsSeite(wer);
         const fs::path p = finden(programm);
         if (p.empty()) {
             // scripts/test-windows installs its own; QXR_OHNE_WINDOWS=1 leaves it out.
@@ -250,7 +263,7 @@ TEST(Einrichtung, EveryProgramTheScriptsAndTestsCallComesFromAPackageTheSetUpIns
 
     for (const auto& [programm, pfad] : pfade) {
         const std::set<std::string>& wer = aufrufer[programm];
-        const bool nurWindows = wer.size() == 1 && *wer.begin() == kWindows;
+        const bool nurWindows = nurWindowsSeite(wer);
         std::string paket;
         for (const std::string& n : namenBeiDpkg(pfad))
             if (paket.empty() && besitzer.count(n))
@@ -263,7 +276,7 @@ TEST(Einrichtung, EveryProgramTheScriptsAndTestsCallComesFromAPackageTheSetUpIns
         const std::set<std::string>& erlaubt = nurWindows ? mitWindows : grund;
         EXPECT_TRUE(erlaubt.count(paket))
             << programm << " (called by " << *wer.begin() << ") comes from " << paket << ", which "
-            << (nurWindows ? "neither scripts/test-windows nor scripts/setup installs"
+            << (nurWindows ? "neither the Windows scripts nor scripts/setup install"
                            : "scripts/setup does not install")
             << ", nor does anything it installs depend on it";
     }
