@@ -62,6 +62,9 @@ struct Seite : ::testing::Test {
     {
         ASSERT_NE(grid, nullptr);
         ASSERT_NE(memo, nullptr);
+        // No service visit here: its copy before the first change asks
+        // first, and these tests are about the edit and its write.
+        app.umgebung().besuchsablage = nullptr;
         f1.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f1));
         kern.ComboBoxPort.SetItemIndex(1);

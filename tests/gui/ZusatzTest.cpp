@@ -60,6 +60,9 @@ struct Zusatz : ::testing::Test {
         plattform->portEintragen(1, "fake:COM1");
         port.oeffenbar = [this](const std::string& g) { return plattform->oeffenbar(g); };
         app = std::make_unique<Anwendung>(std::move(p));
+        // No service visit here: its copy before the first change asks
+        // first, and these tests are about the sending itself.
+        app->umgebung().besuchsablage = nullptr;
         app->form1().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->form1()));
         std::random_device z;
