@@ -347,7 +347,15 @@ std::string Servicebesuch::parameterName(int n) const
     const Geraeteparameter* p = t_.Parameter.GeraeteparameterVon(t_.Port.Verbindung, n);
     const std::string_view name = OhneBlanksAmEnde(p ? std::string_view(p->name)
                                                      : t_.Parameter.StringGrid_Par.Cells(par::kName, n + 1));
-    return "P" + std::to_string(n) + (name.empty() ? "" : " " + std::string(name));
+    // Appended piece by piece: GCC 12 at -O3 sees an overlapping copy in
+    // "P" + std::to_string(n).
+    std::string text = "P";
+    text += std::to_string(n);
+    if (!name.empty()) {
+        text += ' ';
+        text += name;
+    }
+    return text;
 }
 
 void Servicebesuch::ParameterGeschrieben(int n, uint16_t wert, bool bestaetigt, std::string_view grund)
