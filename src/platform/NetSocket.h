@@ -40,7 +40,9 @@ public:
 
 private:
     std::intptr_t s_;
+#ifdef _WIN32
     void* ereignis_ = nullptr;
+#endif
     std::string verlust_;
 };
 
