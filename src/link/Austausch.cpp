@@ -58,9 +58,17 @@ void Austausch::warten()
     zeit_.arm(v_.Antwortzeit(AntwortZeit));
 }
 
+void Austausch::anhalten()
+{
+    // Stopped with the answer time it was made with: a short grace for a
+    // half-arrived frame must not linger in the stopped timer.
+    zeit_.stop();
+    zeit_.setInterval(AntwortZeit);
+}
+
 void Austausch::beenden()
 {
-    zeit_.stop();
+    anhalten();
     besitz_.aufgeben();
 }
 
@@ -88,7 +96,7 @@ void Austausch::schritt()
 {
     if (!besitz_.besitzt()) {
         ++genommen_;
-        zeit_.stop();
+        anhalten();
         if (ablauf_.abgeloest)
             ablauf_.abgeloest();
         return;
@@ -98,7 +106,7 @@ void Austausch::schritt()
         return;
     }
     ++genommen_;
-    zeit_.stop();
+    anhalten();
     if (ablauf_.vorher)
         ablauf_.vorher();
 

@@ -97,6 +97,7 @@ public:
     void zeitAbgelaufen();
 
 private:
+    void anhalten();
     Datensatzverkehr& v_;
     IdleTimer& zeit_;
     std::string_view name_;
