@@ -3,6 +3,7 @@
 #include "conversion/Zeichensatz.h"
 #include "widgets/Schriften.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,6 +15,23 @@ namespace {
 QString text(std::string_view bytes)
 {
     return QString::fromStdString(cp1252NachUtf8(bytes));
+}
+
+// Height 18 as designed, smaller for a text that would not fit the field
+// at that size (a long host name of a device server is one long word).
+void schriftAnpassen(QLabel& feld)
+{
+    QFont f = feld.font();
+    for (int px = 18; px >= 10; --px) {
+        f.setPixelSize(px);
+        feld.setFont(f);
+        const QFontMetrics fm(f);
+        bool passt = feld.heightForWidth(feld.width()) <= feld.height();
+        for (const QString& wort : feld.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            passt = passt && fm.horizontalAdvance(wort) <= feld.width();
+        if (passt)
+            return;
+    }
 }
 
 } // namespace
@@ -55,6 +73,7 @@ void TForm2::Meldung(std::string_view titel, std::string_view meldung)
 {
     setWindowTitle(text(titel));
     text_->setText(text(meldung));
+    schriftAnpassen(*text_);
     balken_->hide();
     text_->show();
     zeigen();

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -82,10 +83,17 @@ TEST_F(Portbox, EveryReasonFitsTheMessageWindow)
          {OpenFailure{R::NoPermission, "dialout"}, OpenFailure{R::NoPermission, "plugdev-serial"},
           OpenFailure{R::NoPermission, ""}, OpenFailure{R::InUse, "ModemManager (PID 4194304)"},
           OpenFailure{R::InUse, ""}, OpenFailure{R::Gone, ""},
-          OpenFailure{R::Unknown, "Der Name bezeichnet keine gew\xF6hnliche Datei"}}) {
+          OpenFailure{R::Unknown, "Der Name bezeichnet keine gew\xF6hnliche Datei"},
+          // a port on a device server
+          OpenFailure{R::Unknown, "Rechner geraeteserver-maschinenraum-nord.example.net nicht gefunden"},
+          OpenFailure{R::Unknown, "Verbindung abgewiesen"},
+          OpenFailure{R::Unknown, "keine Antwort von 192.168.100.200 innerhalb von 3 s"}}) {
         app->form2().Meldung("Fehler", qxr::OeffnungsfehlerMeldung(lang, f));
         QLabel* text = meldungstext();
         EXPECT_LE(text->heightForWidth(text->width()), text->height()) << text->text().toStdString();
+        const QFontMetrics fm(text->font());
+        for (const QString& wort : text->text().split(' '))
+            EXPECT_LE(fm.horizontalAdvance(wort), text->width()) << wort.toStdString();
     }
 }
 
