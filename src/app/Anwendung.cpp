@@ -91,8 +91,18 @@ private:
 } // namespace
 
 Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einstellungsdatei)
-    : plattform_(plattform ? std::move(plattform) : systemPlattform())
 {
+    {
+        auto netz = std::make_unique<Netzplattform>(plattform ? std::move(plattform) : systemPlattform());
+        netz_ = netz.get();
+        plattform_ = std::move(netz);
+    }
+    // The network ports before the first search, which lists them.
+    if (!einstellungsdatei.isEmpty()) {
+        einstellungen_ = std::make_unique<Einstellungen>(einstellungsdatei);
+        netz_->setzen(einstellungen_->netzschnittstellen());
+        einstellungen_->netzschnittstellenMerken(netz_->liste());
+    }
     qtTexteDeutsch();
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
@@ -145,8 +155,26 @@ Anwendung::Anwendung(std::unique_ptr<Plattform> plattform, const QString& einste
 
     if (auto* handbuch = form1_->findChild<QAction*>(QStringLiteral("MenuItem_Handbuch")))
         QObject::connect(handbuch, &QAction::triggered, form1_.get(), [this] { handbuchZeigen(); });
-    if (!einstellungsdatei.isEmpty()) {
-        einstellungen_ = std::make_unique<Einstellungen>(einstellungsdatei);
+    netzDialog_ = std::make_unique<FormNetzschnittstellen>(
+        *netz_,
+        [this](unsigned com) {
+            const Portzugriff& p = kern_->Port;
+            return p.PortOffen && p.PortNummer == com;
+        },
+        [this] {
+            if (einstellungen_) {
+                einstellungen_->netzschnittstellenMerken(netz_->liste());
+                einstellungen_->speichern();
+            }
+            // Searched again as when the list opens: the box shows the
+            // change at once, and the log traces it.
+            kern_->ComboBoxPortDropDown();
+        },
+        form1_.get());
+    komponentennamenVeroeffentlichen(netzDialog_.get());
+    if (auto* netzEintrag = form1_->findChild<QAction*>(QStringLiteral("MenuItem_Netzschnittstellen")))
+        QObject::connect(netzEintrag, &QAction::triggered, form1_.get(), [this] { netzDialog_->zeigen(); });
+    if (einstellungen_) {
         dialoge_->gedaechtnisSetzen(einstellungen_.get());
         QDialog* form8 = nebenfenster("TForm8");
         einstellungen_->binden(*form1_, *kern_,
@@ -159,6 +187,7 @@ Anwendung::~Anwendung()
 {
     handbuchSchliesser_.reset();
     handbuch_.reset();
+    netzDialog_.reset();
     einstellungen_.reset();
     // Views let go of the core's stores before the core goes.
     umgebung_->besuchsablage = nullptr;

@@ -2,7 +2,9 @@
 
 #include "app/Einstellungen.h"
 #include "app/FormHandbuch.h"
+#include "app/FormNetzschnittstellen.h"
 #include "app/Hintergrundschreiber.h"
+#include "app/Netzschnittstellen.h"
 #include "app/QtDialoge.h"
 #include "app/QtScheduler.h"
 #include "app/TForm1.h"
@@ -42,6 +44,10 @@ public:
     void handbuchZeigen();
     // Null without a settings file.
     Einstellungen* einstellungen() const { return einstellungen_.get(); }
+    // The ports on device servers the port box lists, and "Einstellungen"
+    // -> "Netzwerk-Schnittstellen..." that adds and removes them.
+    Netzplattform& netz() { return *netz_; }
+    FormNetzschnittstellen& netzDialog() { return *netzDialog_; }
     // Once the window is shown: the remembered port, when it is listed.
     void gemerktenPortWaehlen();
     // A file named on the command line, opened by the menu's load item for
@@ -51,6 +57,7 @@ public:
 
 private:
     QtScheduler scheduler_;
+    Netzplattform* netz_ = nullptr; // is plattform_
     std::unique_ptr<Plattform> plattform_;
     QtEmpfangswaechter waechter_;
     std::unique_ptr<TForm1> form1_;
@@ -65,6 +72,7 @@ private:
     std::unique_ptr<Umgebung> umgebung_;
     std::unique_ptr<Terminal> kern_;
     std::unique_ptr<Einstellungen> einstellungen_;
+    std::unique_ptr<FormNetzschnittstellen> netzDialog_;
     std::unique_ptr<FormHandbuch> handbuch_;
     std::unique_ptr<QObject> handbuchSchliesser_;
 };

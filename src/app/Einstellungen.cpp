@@ -26,6 +26,9 @@ const QString kKanal2 = QStringLiteral("Diagramm/Kanal2");
 const QString kBit1 = QStringLiteral("Diagramm/Bit1");
 const QString kBit2 = QStringLiteral("Diagramm/Bit2");
 const QString kSkalen = QStringLiteral("Diagramm/Skalen");
+const QString kNetz = QStringLiteral("Netzschnittstellen");
+const QString kNetzCom = QStringLiteral("Com");
+const QString kNetzAdresse = QStringLiteral("Adresse");
 
 bool portName(const QString& s)
 {
@@ -128,6 +131,15 @@ void Einstellungen::lesen()
         fahrtenOrdner_ = fahrten;
     geometrie_ = s.value(kGeometrie).toByteArray();
     auswahl_ = auswahlLesen(s);
+    const int n = s.beginReadArray(kNetz);
+    for (int i = 0; i < n; ++i) {
+        s.setArrayIndex(i);
+        bool ok = false;
+        const unsigned com = s.value(kNetzCom).toString().toUInt(&ok);
+        if (ok)
+            netz_.push_back({com, s.value(kNetzAdresse).toString().toStdString()});
+    }
+    s.endArray();
 }
 
 void Einstellungen::binden(TForm1& fenster, Terminal& kern, QLineEdit* fahrtenOrdner)
@@ -210,6 +222,15 @@ void Einstellungen::speichern()
         s.setValue(kKanal2, auswahl_->KOpt2);
         s.setValue(kBit1, auswahl_->BitSel1);
         s.setValue(kBit2, auswahl_->BitSel2);
+    }
+    if (!netz_.empty()) {
+        s.beginWriteArray(kNetz, static_cast<int>(netz_.size()));
+        for (size_t i = 0; i < netz_.size(); ++i) {
+            s.setArrayIndex(static_cast<int>(i));
+            s.setValue(kNetzCom, netz_[i].com);
+            s.setValue(kNetzAdresse, QString::fromStdString(netz_[i].name));
+        }
+        s.endArray();
     }
     s.sync();
     if (s.status() != QSettings::NoError)

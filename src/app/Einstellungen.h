@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Netzschnittstellen.h"
 #include "app/QtDialoge.h"
 #include "diagram/Diagrammansicht.h"
 
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -22,7 +24,8 @@ class TForm1;
 // What the terminal remembers between runs, in an INI file in the user's
 // configuration folder: the port last chosen, the folder last used for
 // each kind of file (and for automatic trip files), the main window's
-// place and size, and the diagram's channel selection. A file that cannot
+// place and size, the diagram's channel selection and the ports on device
+// servers the user added. A file that cannot
 // be read, or a value that does not make sense, counts as not there: the
 // window starts as it always did. No item of the window changes meaning.
 class Einstellungen : public QObject, public Ordnergedaechtnis {
@@ -51,6 +54,9 @@ public:
     void ordnerMerken(const QString& art, const QString& ordner) override;
 
     const QString& port() const { return port_; }
+    // As read (unchecked: the platform takes what names a network port).
+    const std::vector<Netzschnittstelle>& netzschnittstellen() const { return netz_; }
+    void netzschnittstellenMerken(std::vector<Netzschnittstelle> liste) { netz_ = std::move(liste); }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* e) override;
@@ -65,6 +71,7 @@ private:
     QString fahrtenOrdner_;
     QByteArray geometrie_;
     std::optional<Messwertauswahl> auswahl_;
+    std::vector<Netzschnittstelle> netz_;
 
     TForm1* fenster_ = nullptr;
     Terminal* kern_ = nullptr;

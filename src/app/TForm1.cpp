@@ -9,11 +9,13 @@
 #include "parameters/ui/ParameterGrid.h"
 #include "parameters/ui/ParameterSeite.h"
 #include "parameters/ui/ProgrammierenSeite.h"
+#include "platform/NetworkPort.h"
 #include "terminal/Terminal.h"
 #include "widgets/Komponentennamen.h"
 #include "widgets/MemoView.h"
 #include "widgets/Schriften.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 
 namespace qxr::ui {
@@ -87,6 +90,25 @@ private:
     std::function<void()> aufklappen_;
 };
 
+// The port box's list names a port on a device server by its address too:
+// its COM number alone would not tell which server it is.
+class Portliste : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QString zusatz(const QModelIndex& index)
+    {
+        const QString hinweis = index.data(Qt::ToolTipRole).toString();
+        return NetworkPort::istNetzname(hinweis.toStdString()) ? QStringLiteral("   ") + hinweis : QString();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text += zusatz(index);
+    }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
@@ -146,6 +168,7 @@ void TForm1::komponentenErzeugen()
     comboBoxPort_->setObjectName(QStringLiteral("ComboBoxPort"));
     comboBoxPort_->setGeometry(128, 2, 94, 24);
     comboBoxPort_->setEditable(false);
+    comboBoxPort_->setItemDelegate(new Portliste(comboBoxPort_));
 
     tabControl1_ = new QTabBar(client_);
     tabControl1_->setObjectName(QStringLiteral("TabControl1"));
@@ -317,6 +340,15 @@ void TForm1::FormCreate(Terminal& kern)
                 comboBoxPort_->setItemData(i, qtext(hinweis), Qt::ToolTipRole);
         }
         comboBoxPort_->setCurrentIndex(kern.ComboBoxPort.ItemIndex());
+        // The list as wide as its longest line, the box as designed.
+        int breite = 0;
+        const QFontMetrics fm(comboBoxPort_->view()->font());
+        for (int i = 0; i < comboBoxPort_->count(); ++i) {
+            const QModelIndex index = comboBoxPort_->model()->index(i, 0);
+            breite =
+                std::max(breite, fm.horizontalAdvance(comboBoxPort_->itemText(i) + Portliste::zusatz(index)));
+        }
+        comboBoxPort_->view()->setMinimumWidth(breite + 32);
     };
     comboVerbindung_ = kern.ComboBoxPort.geaendert.verbinden(portboxSpiegeln);
     connect(comboBoxPort_, &QComboBox::activated, this, [this](int i) {

@@ -118,6 +118,8 @@ const std::vector<MenueEintrag>& menueTabelle()
          &T::EinstellungenSpeichernClick},
         {"Einstellungen", "MenuItem_Besuchsordner", "Besuchsordner festlegen", "", true,
          &T::MenuItem_BesuchsordnerClick},
+        // The window's, not the core's: Anwendung opens the dialog.
+        {"Einstellungen", "MenuItem_Netzschnittstellen", "Netzwerk-Schnittstellen...", "", true, nullptr},
 
         {"Hilfe", "MenuItemVersion", "", "", false, nullptr},
         // The manual is the window's, not the core's: Anwendung opens it.

@@ -103,7 +103,8 @@ const std::vector<std::pair<const char*, std::vector<Item>>>& erwartetesMenue()
          {{"MenuItemCOMPort", "Port konfigurieren", "", false},
           {"EinstellungenSpeichern", "Einstellungen speichern", "", false},
           // added behind the known items
-          {"MenuItem_Besuchsordner", "Besuchsordner festlegen", "", true}}},
+          {"MenuItem_Besuchsordner", "Besuchsordner festlegen", "", true},
+          {"MenuItem_Netzschnittstellen", "Netzwerk-Schnittstellen...", "", true}}},
         {"Hilfe",
          {{"MenuItemVersion", "Version V01.26", "", false},
           // added behind the known items
