@@ -259,6 +259,9 @@ TEST_F(Netzschnittstellen, ANumberTheSystemListsLaterBelongsToTheNetworkPort)
     EXPECT_EQ(eintraege(*app), (QStringList{"OFFLINE", "COM1", "COM3"}));
     EXPECT_EQ(box(*app)->itemData(2, Qt::ToolTipRole).toString(), "tcp://server:4001");
     EXPECT_EQ(app->netz().portDevice(3), "tcp://server:4001");
+    // Searched once, not once as the system's and once more as a repeat.
+    EXPECT_TRUE(imProtokoll(*app, "11:PortnameOK: COM3"));
+    EXPECT_FALSE(imProtokoll(*app, "12:nicht verfuegbar: COM3"));
 }
 
 } // namespace
