@@ -31,7 +31,8 @@ struct Netzschnittstellen : ::testing::Test {
     qxr::test::FakePlattform* plattform = nullptr;
 
     // The system lists COM1 and whatever else is given.
-    std::unique_ptr<Anwendung> starten(std::vector<unsigned> weitere = {}, QString einstellungen = {})
+    std::unique_ptr<Anwendung> starten(const std::vector<unsigned>& weitere = {},
+                                       const QString& einstellungen = {})
     {
         auto p = std::make_unique<qxr::test::FakePlattform>(port);
         p->portEintragen(1, "fake:COM1");
@@ -116,7 +117,7 @@ TEST_F(Netzschnittstellen, TheDialogTakesOnlyAHostWithoutSpacesAndAPortFrom1To65
         EXPECT_TRUE(d.hinweis()->text().contains(QString::fromLatin1(f.hinweis)))
             << d.hinweis()->text().toStdString();
         if (f.adresse)
-            erwartet.push_back(f.adresse);
+            erwartet.emplace_back(f.adresse);
         std::vector<std::string> liste;
         for (const Netzschnittstelle& e : app->netz().liste())
             liste.push_back(e.name);
