@@ -67,6 +67,7 @@ void Datensatzverkehr::IdleTimer_RxTimer()
     gelesen_ = std::max(n, 0);
     if (n <= 0)
         return;
+    gelesenGesamt_ += static_cast<uint64_t>(n);
     EmpfangsAnzahl += n;
 
     schleifeLaeuft_ = true;
