@@ -39,6 +39,9 @@ public:
     void timerRemoved(IdleTimer& timer) override { loop_.timerRemoved(timer); }
     void an(SerialPort& port, std::function<void()> melder) override { loop_.an(port, std::move(melder)); }
     void aus() override { loop_.aus(); }
+    // The watch sleeps through the rest of a frame only when told about it.
+    void fehlen(int bytes, std::chrono::nanoseconds byteZeit) override { loop_.fehlen(bytes, byteZeit); }
+    bool ersetztTakt() const override { return loop_.ersetztTakt(); }
     bool laufenBis(const std::function<bool()>& bedingung, int ms) override
     {
         return loop_.runUntil(bedingung, ms);

@@ -94,6 +94,9 @@ public:
     // first. The bytes read; -1 when no pass can run now (one runs below
     // this call, in a step that waits in a nested event loop).
     int JetztLesen();
+    // Every byte any pass has read since the program started: whether bytes
+    // came meanwhile, whichever pass read them.
+    uint64_t GelesenGesamt() const { return gelesenGesamt_; }
 
     // Arms the watch on the port exactly while the receive loop runs on a
     // usable port; the port calls it when it opens, closes or vanishes.
@@ -114,6 +117,7 @@ private:
     Empfangswaechter* waechter_ = nullptr; // while armed
     bool schleifeLaeuft_ = false;
     int gelesen_ = 0; // by the last pass
+    uint64_t gelesenGesamt_ = 0;
 };
 
 } // namespace qxr

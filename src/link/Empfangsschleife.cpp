@@ -9,6 +9,9 @@ namespace qxr {
 
 namespace {
 constexpr int kRxIntervall = 10;
+// Beside a watch that sees every arrival; each pass of the tick would cost
+// a wake-up of its own.
+constexpr int kRxNetz = 100;
 } // namespace
 
 void Datensatzverkehr::IdleTimer_RxInit()
@@ -50,9 +53,12 @@ void Datensatzverkehr::WaechterStellen()
             verkehr->IdleTimer_RxTimer();
             verkehr->waechterUnterrichten();
         });
+        if (waechter_->ersetztTakt())
+            l_.IdleTimer_Rx.setInterval(kRxNetz);
     } else {
         waechter_->aus();
         waechter_ = nullptr;
+        l_.IdleTimer_Rx.setInterval(kRxIntervall);
     }
 }
 
@@ -67,6 +73,7 @@ void Datensatzverkehr::IdleTimer_RxTimer()
     gelesen_ = std::max(n, 0);
     if (n <= 0)
         return;
+    gelesenGesamt_ += static_cast<uint64_t>(n);
     EmpfangsAnzahl += n;
 
     schleifeLaeuft_ = true;

@@ -94,6 +94,7 @@ void Fahrtaufzeichnung::MesswertAufnahme()
     if (AbrufLaeuft()) {
         ++abrufSaetze_;
         abrufStatus_ = satz[messwort::Status];
+        abrufGelesen_ = t_.Verkehr.GelesenGesamt(); // the time-out is armed anew
     }
     // A full buffer keeps the records it holds; the newest is not written
     // over the last one.
@@ -236,6 +237,7 @@ void Fahrtaufzeichnung::MenuItem_MesswerteGespeichertReqClick()
     AbrufAbgeschnitten = false;
     abrufSaetze_ = 0;
     abrufStatus_ = 0;
+    abrufGelesen_ = t_.Verkehr.GelesenGesamt();
     // Data byte 5 stays as the previous request left it.
     if (!t_.Verkehr.DatensatzTx(0, kAnforderungL, Satztyp::MessdatenGespeichert, Subcode::Keiner))
         return;
@@ -274,11 +276,17 @@ bool Fahrtaufzeichnung::abrufStill()
     // The pass may have ended the fetch itself (a line lost).
     if (!AbrufLaeuft())
         return false;
-    const bool begonnen = gelesen > 0 && t_.Verkehr.EmpfangSynchron && t_.Verkehr.EmpfangsAnzahl > 0;
+    // A begun frame is a record on its way when bytes came since the
+    // time-out was armed, whichever pass read them: the watch may have read
+    // its start while it slept through the frame. A start without progress
+    // for a whole time-out is silence.
+    const bool begonnen = t_.Verkehr.GelesenGesamt() != abrufGelesen_ && t_.Verkehr.EmpfangSynchron &&
+                          t_.Verkehr.EmpfangsAnzahl > 0;
     if (gelesen >= 0 && MesswertZaehler == vorher && !begonnen)
         return true;
     // Records came (they re-armed the time-out), a record is on its way,
     // or the line cannot be read now: wait again.
+    abrufGelesen_ = t_.Verkehr.GelesenGesamt();
     t_.IdleTimer_MesswertTimeOut.stop();
     t_.IdleTimer_MesswertTimeOut.arm(t_.Port.Antwortzeit(kAbrufTimeOut));
     return false;

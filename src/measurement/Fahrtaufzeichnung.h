@@ -102,6 +102,7 @@ private:
     bool vollGemeldet_ = false; // since the buffer last had room
     uint32_t abrufSaetze_ = 0;  // records the running fetch brought
     uint16_t abrufStatus_ = 0;  // status word of the last of them
+    uint64_t abrufGelesen_ = 0; // bytes read when the time-out was last armed
 };
 
 } // namespace qxr

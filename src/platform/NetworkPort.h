@@ -53,6 +53,7 @@ public:
     void discardInput() override;
 
     int descriptor() const override { return socket_.descriptor(); }
+    bool haeltBytes() const override { return true; }
     void* empfangsEreignis() override;
     bool verloren() const override { return !socket_.verlustGrund().empty(); }
     OpenFailure lastOpenFailure() const override { return letzterFehler_; }

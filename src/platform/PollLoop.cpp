@@ -21,14 +21,50 @@ void PollLoop::timerStopped(IdleTimer& timer)
 
 void PollLoop::an(SerialPort& port, std::function<void()> melder)
 {
+    aus();
     port_ = &port;
     melder_ = std::move(melder);
+    ++scharf_;
 }
 
 void PollLoop::aus()
 {
     port_ = nullptr;
     melder_ = nullptr;
+    fehlen_ = 0;
+    schlaeft_ = false;
+}
+
+void PollLoop::fehlen(int bytes, std::chrono::nanoseconds byteZeit)
+{
+    fehlen_ = bytes;
+    byteZeit_ = byteZeit;
+}
+
+void PollLoop::melden(bool geweckt)
+{
+    schlaeft_ = false;
+    const int vorher = fehlen_;
+    fehlen_ = 0;
+    const uint64_t scharf = scharf_;
+    laeuft_ = true;
+    auto melder = melder_;
+    melder();
+    laeuft_ = false;
+    if (!port_ || scharf_ != scharf)
+        return; // switched off or re-armed meanwhile
+    // A device that has gone stays readable for ever.
+    if (port_->verloren()) {
+        aus();
+        return;
+    }
+    // Sleep while the rest of a frame is on the line; a frame that made no
+    // progress while the watch slept is watched byte by byte again.
+    const bool weiter = !geweckt || fehlen_ < vorher;
+    if (fehlen_ > 0 && weiter && byteZeit_.count() > 0) {
+        schlaeft_ = true;
+        wachAb_ = Clock::now() + std::min<std::chrono::nanoseconds>(fehlen_ * byteZeit_, kLaengsterSchlaf);
+    }
 }
 
 bool PollLoop::naechsterFaellig(Clock::time_point jetzt, Eintrag& out)
@@ -50,8 +86,24 @@ void PollLoop::runOnce(Clock::time_point bis)
     Clock::time_point grenze = bis;
     for (const Eintrag& e : timers_)
         grenze = std::min(grenze, e.due);
-    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(grenze - Clock::now()).count();
-    portAbwarten(static_cast<int>(std::max<int64_t>(rest, 0)));
+    // Inside the melder (a step waiting in a loop of its own) the port
+    // stays readable until the running pass has read it: not watched then.
+    const bool beobachten = port_ && !laeuft_;
+    if (beobachten && schlaeft_)
+        grenze = std::min(grenze, wachAb_);
+    const Port port = abwarten(grenze, beobachten && !schlaeft_);
+    if (beobachten && port_) {
+        if (port == Port::Weg) {
+            // A hung-up descriptor stays readable for ever: stop watching it
+            // whether or not the receive loop noticed.
+            melden(false);
+            aus();
+        } else if (port == Port::Bytes) {
+            melden(false);
+        } else if (schlaeft_ && Clock::now() >= wachAb_) {
+            melden(true);
+        }
+    }
 
     // Timers due now, each once; a re-armed timer waits a full period.
     const Clock::time_point jetzt = Clock::now();

@@ -78,6 +78,10 @@ public:
     // A descriptor that becomes readable when bytes arrive, for the
     // application's watch; -1 when the port has none.
     virtual int descriptor() const { return -1; }
+    // The port takes bytes from its descriptor before read() asks for them
+    // (a network port decoding its protocol): a descriptor that is not
+    // readable does not mean that nothing waits.
+    virtual bool haeltBytes() const { return false; }
     // Where ports have no descriptor (Windows): an event handle that becomes
     // signalled when bytes may have arrived. Each call after the event fired
     // watches the line anew; null when the port offers no such event.
@@ -112,6 +116,10 @@ public:
         (void)bytes;
         (void)byteZeit;
     }
+    // Armed, the watch runs a pass for every arrival and, when it slept,
+    // at a frame's end, and once more whenever bytes are left after a pass:
+    // the receive tick then only catches what it cannot see.
+    virtual bool ersetztTakt() const { return false; }
 };
 
 } // namespace qxr

@@ -199,6 +199,37 @@ TEST_F(Empfang, TheWatchIsArmedExactlyWhileTheLoopRuns)
     EXPECT_FALSE(u.waechter.aktiv) << "no watch on a closed port";
 }
 
+TEST(EmpfangTakt, BesideAWatchThatSeesEveryArrivalTheTickOnlyCatchesWhatItMisses)
+{
+    struct Fall {
+        bool sieht;
+        int tickWaehrendDerWache;
+    };
+    for (const Fall f : {Fall{false, 10}, Fall{true, 100}}) {
+        SCOPED_TRACE(f.sieht);
+        test::LeitungsUmgebung u;
+        Leitung& l = u.l();
+        Datensatzverkehr& v = l.Verkehr;
+        u.waechter.sieht = f.sieht;
+        u.mitOffenemPort();
+        int antworten = 0;
+        v.AntwortHandler = {"Antwort", [&] { ++antworten; }};
+        v.IdleTimer_RxEnable();
+        ASSERT_TRUE(u.waechter.aktiv);
+        EXPECT_EQ(l.IdleTimer_Rx.interval(), f.tickWaehrendDerWache);
+        // Bytes the watch did not report are read on the tick all the same.
+        u.port.empfangen(kAntwortF0);
+        u.uhr.advance(f.tickWaehrendDerWache - 1);
+        EXPECT_EQ(antworten, 0);
+        u.uhr.advance(1);
+        EXPECT_EQ(antworten, 1);
+        // Without the watch (port closed) the tick is the receive loop again.
+        l.Port.PortSchliessen();
+        EXPECT_FALSE(u.waechter.aktiv);
+        EXPECT_EQ(l.IdleTimer_Rx.interval(), 10);
+    }
+}
+
 TEST_F(Empfang, StartingTheLoopAgainForgetsBytesHeldAtTheStop)
 {
     u.empfangen(Bytes(kAntwortF0.begin(), kAntwortF0.begin() + 6));

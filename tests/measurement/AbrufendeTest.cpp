@@ -104,6 +104,83 @@ const Wartend kWartend[] = {
 INSTANTIATE_TEST_SUITE_P(Treiber, AbrufendeWartend, ::testing::ValuesIn(kWartend),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The watch read the start of a record before the time-out fell due (it
+// sleeps through the rest of a frame) and the time-out's own read finds
+// nothing new: the record is on its way as long as bytes of it came since
+// the time-out was armed; a start that stays without progress for a whole
+// time-out is silence.
+struct Begonnen {
+    const char* name;
+    bool mitDemSatz; // the half record came in the same read as the record before it
+    int startNachMs; // otherwise the watch read it so long after that record
+    bool weiter;     // the time-out 333 ms after the record waits for it
+};
+
+void PrintTo(const Begonnen& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
+class AbrufendeBegonnen : public Abrufende, public ::testing::WithParamInterface<Begonnen> {};
+
+TEST_P(AbrufendeBegonnen, AStartTheWatchReadIsARecordOnItsWay)
+{
+    const Begonnen& b = GetParam();
+    const auto eins = satz(1, kFaehrt);
+    const auto zwei = satz(2, kRuhe);
+    abrufMit({});
+    u.uhr.advance(5);
+    if (b.mitDemSatz) {
+        u.empfangen(verbunden(eins, halb(zwei)));
+    } else {
+        u.empfangen(eins);
+        u.uhr.advance(b.startNachMs);
+        u.empfangen(halb(zwei));
+    }
+    ASSERT_EQ(a.MesswertAnzahl, 1);
+    u.uhr.advance(333 - (b.mitDemSatz ? 0 : b.startNachMs));
+    ASSERT_EQ(a.AbrufLaeuft(), b.weiter);
+    if (b.weiter) {
+        u.empfangen({zwei.begin() + static_cast<long>(zwei.size() / 2), zwei.end()});
+        EXPECT_EQ(a.MesswertAnzahl, 2);
+        u.uhr.advance(332);
+        EXPECT_TRUE(a.AbrufLaeuft());
+        u.uhr.advance(1);
+        EXPECT_FALSE(a.AbrufLaeuft());
+        EXPECT_FALSE(a.AbrufAbgeschnitten);
+    } else {
+        EXPECT_EQ(a.MesswertAnzahl, 1);
+        EXPECT_TRUE(a.AbrufAbgeschnitten) << "the last record held shows the trip under way";
+    }
+}
+
+const Begonnen kBegonnen[] = {
+    {"KurzVorDemTimeOut", false, 330, true},
+    {"GleichNachDemSatz", false, 1, true},
+    // A start as old as the record before it made no progress for a whole
+    // time-out: silence.
+    {"MitDemSatzGelesen", true, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Waechter, AbrufendeBegonnen, ::testing::ValuesIn(kBegonnen),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A start that never goes on ends the fetch one time-out later: no hang.
+TEST_F(Abrufende, AStartWithoutProgressEndsTheFetchOneTimeOutLater)
+{
+    abrufMit({kFaehrt});
+    u.uhr.advance(330);
+    u.empfangen(halb(satz(2, kRuhe)));
+    u.uhr.advance(3);
+    ASSERT_TRUE(a.AbrufLaeuft());
+    u.uhr.advance(332);
+    EXPECT_TRUE(a.AbrufLaeuft());
+    u.uhr.advance(1);
+    EXPECT_FALSE(a.AbrufLaeuft());
+    EXPECT_EQ(a.MesswertAnzahl, 1);
+    EXPECT_TRUE(a.AbrufAbgeschnitten);
+}
+
 // Records that keep coming in the driver while the program does not get to
 // read: every time-out finds them, the fetch takes them all.
 TEST_F(Abrufende, RecordsThatWaitAtEveryTimeOutAreAllTaken)

@@ -2,6 +2,7 @@
 // loopback address: what goes over the connection, byte for byte.
 #include "platform/NetworkPort.h"
 
+#include "platform/PollLoop.h"
 #include "platform/PortSwitch.h"
 #include "platform/PosixSerialPort.h"
 #include "platform/TelnetCodec.h"
@@ -173,6 +174,37 @@ TEST(NetworkPort, RawTcpCarriesEveryByteAsItIs)
     uint32_t fehler = 0;
     EXPECT_EQ(portLesen(port, antwort.size(), fehler), antwort);
     EXPECT_EQ(fehler, 0u) << "no Telnet on a raw connection";
+}
+
+// The port takes what the server sent into a buffer of its own before the
+// receive loop asks: its socket is then not readable while bytes wait, so
+// a poll loop on it must not stand in for the receive tick.
+TEST(NetworkPort, BytesThePortHoldsAreNotShownByItsDescriptor)
+{
+    FakeServer server;
+    NetworkPort port;
+    ASSERT_TRUE(port.open(server.name("tcp://")));
+    ASSERT_TRUE(server.annehmen());
+    ASSERT_TRUE(server.senden({1, 2, 3, 4, 5, 6}));
+    uint32_t fehler = 0;
+    size_t wartend = 0;
+    for (int runde = 0; runde < 200 && wartend < 6; ++runde) {
+        pollfd p{port.descriptor(), POLLIN, 0};
+        ::poll(&p, 1, 20);
+        fehler |= port.clearErrors(wartend);
+    }
+    ASSERT_EQ(wartend, 6u);
+    uint8_t b[2];
+    ASSERT_EQ(port.read(b, sizeof b), 2);
+    pollfd p{port.descriptor(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "the socket is empty";
+    fehler |= port.clearErrors(wartend);
+    EXPECT_EQ(wartend, 4u) << "while the port holds four bytes";
+    EXPECT_EQ(fehler, 0u);
+    qxr::PollLoop loop;
+    loop.an(port, [] {});
+    EXPECT_FALSE(loop.ersetztTakt());
+    loop.aus();
 }
 
 TEST(NetworkPort, OpeningFailsWithAGermanReason)

@@ -116,6 +116,7 @@ public:
     void aus() override;
     // Runs the receive loop as an arrival would, when armed.
     void melden();
+    bool ersetztTakt() const override { return sieht; }
 
     bool aktiv = false;
     SerialPort* port = nullptr;
@@ -123,6 +124,8 @@ public:
     int ausgeschaltet = 0;
     // Passes the watch on (to the simulator link's own).
     Empfangswaechter* weiter = nullptr;
+    // Claims to see every arrival (as PollLoop on a descriptor).
+    bool sieht = false;
 
 private:
     std::function<void()> melder_;

@@ -25,9 +25,14 @@ size_t haelfte()
     return gespeichert.size() / 2;
 }
 
+// A pause three time-outs long. The fetch reads the line before it takes it
+// for silent, so a pause of the program shortens the pause it sees; and
+// qxr-sim, late on a loaded machine, hands the record before its pause over
+// late but counts the pause on the line. Just above the time-out, a few
+// dozen milliseconds of either made the fetch go on, as it should.
 std::vector<std::string> pausierend(size_t n)
 {
-    return {"--no-trips", "--recording-pause", std::to_string(n) + ":400"};
+    return {"--no-trips", "--recording-pause", std::to_string(n) + ":1000"};
 }
 
 std::string warnung(size_t n)
