@@ -390,10 +390,18 @@ void anfragenPruefen(const Zelle& zelle, const std::vector<Bytes>& anfragen, siz
         EXPECT_FALSE(erfolg) << "success without a request";
         return;
     }
+    // Appended piece by piece, counted by the frame's bytes as text: GCC 12
+    // at -O3 takes "/" + a string for an overlapping copy and the byte
+    // vectors' comparison in a map for a read of ~2^63 bytes.
     std::string folge;
-    for (size_t k = i; k < anfragen.size(); ++k)
-        folge +=
-            typHex(anfragen[k]) + (anfragen[k].size() > 5 ? "/" + hex2(anfragen[k][5]) : std::string()) + " ";
+    for (size_t k = i; k < anfragen.size(); ++k) {
+        folge += typHex(anfragen[k]);
+        if (anfragen[k].size() > 5) {
+            folge += '/';
+            folge += hex2(anfragen[k][5]);
+        }
+        folge += ' ';
+    }
     SCOPED_TRACE("Anfragen: " + folge);
     // A step repeats its own request twice at most; a request sent more
     // often was repeated by a step that did not own the line. The event
@@ -401,12 +409,13 @@ void anfragenPruefen(const Zelle& zelle, const std::vector<Bytes>& anfragen, siz
     // kinds count.
     const bool gleicheFolgeanfragen =
         zelle.austausch == Austausch::EreignisseLesen || zelle.austausch == Austausch::EreignisseAlleLesen;
-    std::map<Bytes, int> anzahl;
+    std::map<std::string, int> anzahl;
     for (size_t k = i; k < anfragen.size(); ++k) {
         const Bytes& r = anfragen[k];
         EXPECT_TRUE(eigen(r)) << "request " << typHex(r) << " by another exchange";
         if (!gleicheFolgeanfragen) {
-            EXPECT_LE(++anzahl[r], 3) << "request " << typHex(r) << " sent more often than repeated";
+            EXPECT_LE(++anzahl[std::string(r.begin(), r.end())], 3)
+                << "request " << typHex(r) << " sent more often than repeated";
         }
     }
     if (zelle.austausch == Austausch::AufzeichnungAbrufen) {

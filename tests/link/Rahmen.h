@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -13,14 +12,18 @@ namespace qxr::test {
 inline std::vector<uint8_t> geraeteRahmen(uint8_t typ, uint8_t subcode,
                                           const std::vector<uint8_t>& daten = {})
 {
-    // The frame's full size first: GCC 12 at -O3 takes an insert of no
-    // bytes behind a five-byte vector for a copy out of its bounds.
-    std::vector<uint8_t> r(5 + daten.size());
-    r[0] = 0x47;
-    r[1] = static_cast<uint8_t>(4 + daten.size());
-    r[3] = typ;
-    r[4] = subcode;
-    std::copy(daten.begin(), daten.end(), r.begin() + 5);
+    // Grown byte by byte, never copied as a block: GCC 12 at -O3 loses the
+    // length of a vector built by push_back and takes a block copy of it
+    // (or into a five-byte head) for one out of bounds.
+    std::vector<uint8_t> r;
+    r.reserve(5 + daten.size());
+    r.push_back(0x47);
+    r.push_back(static_cast<uint8_t>(4 + daten.size()));
+    r.push_back(0);
+    r.push_back(typ);
+    r.push_back(subcode);
+    for (uint8_t b : daten)
+        r.push_back(b);
     unsigned summe = 0;
     for (size_t i = 1; i < r.size(); ++i)
         summe += r[i];

@@ -3,7 +3,6 @@
 #include "link/Rahmen.h"
 #include "support/Fakes.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -63,10 +62,17 @@ Bytes anfrage(int n)
 Beschreibung beschreibung(int n)
 {
     static const uint16_t attribute[] = {0x8102, 0x8902, 0xA100, 0x9300, 0xB100, 0x8900, 0x8091, 0xC100};
-    char name[17];
-    std::snprintf(name, sizeof name, "Parameter %-6d", n);
-    char einheit[7];
-    std::snprintf(einheit, sizeof einheit, "E%-5d", n % 100);
+    // Left-aligned and blank-padded to the field, cut where it is longer
+    // (as printf's "%-6d" into a buffer of the field's size). Appended, not
+    // added: GCC 12 at -O3 takes "text" + a number for an overlapping copy.
+    const auto feld = [](const char* vorn, int zahl, size_t breite) {
+        std::string t = vorn;
+        t += std::to_string(zahl);
+        t.resize(breite, ' ');
+        return t;
+    };
+    const std::string name = feld("Parameter ", n, 16);
+    const std::string einheit = feld("E", n % 100, 6);
     return {attribute[n % 8],
             static_cast<uint16_t>(1000 + n),
             static_cast<uint16_t>(-5),

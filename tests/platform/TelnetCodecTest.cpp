@@ -128,8 +128,12 @@ TEST(TelnetCodec, StreamsFromTheServerReadTheSameWhereverTheyAreCut)
         for (const auto& schnitte : schnittarten) {
             const Aufgenommen a = aufnehmen(f.strom, schnitte);
             std::string wo = std::string(f.name) + ", cut at";
-            for (size_t s : schnitte)
-                wo += " " + std::to_string(s);
+            // Appended piece by piece: GCC 12 at -O3 takes " " + a number
+            // for an overlapping copy.
+            for (size_t s : schnitte) {
+                wo += ' ';
+                wo += std::to_string(s);
+            }
             EXPECT_EQ(a.nutzdaten, f.nutzdaten) << wo;
             EXPECT_EQ(a.antworten, f.antworten) << wo;
             EXPECT_EQ(a.fehler, f.fehler) << wo;

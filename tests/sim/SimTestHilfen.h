@@ -15,8 +15,12 @@ using Bytes = std::vector<uint8_t>;
 // A request frame from the PC: start byte, L, checksum, type, sub-code, data.
 inline Bytes anfrage(uint8_t typ, uint8_t unterkode, const Bytes& daten = {})
 {
+    // Grown byte by byte: GCC 12 at -O3 takes an insert behind the five-byte
+    // head for a copy out of its bounds.
     Bytes r{Datensatz::StartRechner, static_cast<uint8_t>(4 + daten.size()), 0, typ, unterkode};
-    r.insert(r.end(), daten.begin(), daten.end());
+    r.reserve(5 + daten.size());
+    for (uint8_t b : daten)
+        r.push_back(b);
     r[2] = Pruefsumme(r.data());
     return r;
 }
