@@ -99,10 +99,14 @@ TEST_F(Einstellungen, PortFolderChannelsAndWindowComeBackAtTheNextStart)
         // A parameter file and an event log, each from a folder of its own.
         for (const auto& [ordner, name, item] : {std::tuple{anlage, "alt.qxp", "MenuItemParLesen"},
                                                  std::tuple{logs, "log.qxe", "EreignislogLaden"}}) {
+            // clang before 16 cannot capture a structured binding.
+            const auto& zielordner = ordner;
+            const char* const zielname = name;
             Bediener b;
             b.dann<QFileDialog>([&](QFileDialog* d) {
-                d->setDirectory(ordner);
-                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(name));
+                d->setDirectory(zielordner);
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QString::fromLatin1(zielname));
                 QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
             });
             b.start();
