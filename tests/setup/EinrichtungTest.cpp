@@ -96,8 +96,10 @@ TEST(Huelle, FollowsDependsAndPreDependsButNeitherRecommendsNorLaterAlternatives
 
 const char* const kWindows = "scripts/test-windows";
 // The Windows side: each installs its own packages (QXR_OHNE_WINDOWS=1
-// leaves the first out, the other two are optional commands).
-const std::set<std::string> kWindowsSkripte = {kWindows, "scripts/windows-qt", "scripts/windows-installer"};
+// leaves the first out, the next two are optional commands; the installer's
+// test runs inside the first and takes its packages).
+const std::set<std::string> kWindowsSkripte = {kWindows, "scripts/windows-qt", "scripts/windows-installer",
+                                               "scripts/test-windows-setup"};
 bool nurWindowsSeite(const std::set<std::string>& wer)
 {
     for (const std::string& w : wer)
