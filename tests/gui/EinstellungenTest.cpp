@@ -4,6 +4,7 @@
 // always was.
 #include "app/Anwendung.h"
 #include "gui/Bediener.h"
+#include "gui/Fensterstart.h"
 #include "support/FakeLink.h"
 
 #include <QAction>
@@ -34,13 +35,7 @@ struct Einstellungen : ::testing::Test {
     // A start as the program makes it: the window, then the port.
     std::unique_ptr<Anwendung> starten(const QString& einstellungen)
     {
-        auto p = std::make_unique<qxr::test::FakePlattform>(port);
-        p->portEintragen(1, "fake:COM1");
-        auto* plattform = p.get();
-        port.oeffenbar = [plattform](const std::string& g) { return plattform->oeffenbar(g); };
-        auto app = std::make_unique<Anwendung>(std::move(p), einstellungen);
-        app->form1().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->form1()));
+        auto app = qxr::test::fensterStarten(port, einstellungen);
         app->gemerktenPortWaehlen();
         // The check's time-out would only add "Keine Antwort vom Umrichter".
         app->kern().IdleTimer_Ack.stop();

@@ -3,6 +3,7 @@
 // ports under a COM number of their own, opened like them, remembered in
 // the settings file and removed again.
 #include "app/Anwendung.h"
+#include "gui/Fensterstart.h"
 #include "support/FakeLink.h"
 
 #include <QAbstractItemView>
@@ -34,16 +35,8 @@ struct Netzschnittstellen : ::testing::Test {
     std::unique_ptr<Anwendung> starten(const std::vector<unsigned>& weitere = {},
                                        const QString& einstellungen = {})
     {
-        auto p = std::make_unique<qxr::test::FakePlattform>(port);
-        p->portEintragen(1, "fake:COM1");
-        for (unsigned n : weitere)
-            p->portEintragen(n, "fake:COM" + std::to_string(n));
-        plattform = p.get();
-        port.oeffenbar = [this](const std::string& g) { return plattform->oeffenbar(g); };
-        auto app = std::make_unique<Anwendung>(std::move(p), einstellungen.isNull() ? datei : einstellungen);
-        app->form1().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->form1()));
-        return app;
+        return qxr::test::fensterStarten(port, einstellungen.isNull() ? datei : einstellungen, weitere,
+                                         &plattform);
     }
     static QComboBox* box(Anwendung& a)
     {
