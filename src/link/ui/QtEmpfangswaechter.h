@@ -37,6 +37,7 @@ public:
     void an(SerialPort& port, std::function<void()> melder) override;
     void aus() override;
     void fehlen(int bytes, std::chrono::nanoseconds byteZeit) override;
+    bool ersetztTakt() const override;
 
     // Armed: watching the port or sleeping until a frame is complete.
     bool aktiv() const { return notifier_ && notifier_->isEnabled(); }
