@@ -72,15 +72,19 @@ long statusKb(const char* feld)
     return -1;
 }
 
-// Voluntary context switches: how often the process went to sleep.
+// Voluntary context switches: how often the process went to sleep, summed
+// over its threads (the trip file is written on a thread of its own).
 long schlafzahl()
 {
-    std::ifstream f("/proc/self/status");
-    std::string zeile;
     long summe = 0;
-    while (std::getline(f, zeile))
-        if (zeile.rfind("voluntary_ctxt_switches:", 0) == 0)
-            summe += std::stol(zeile.substr(zeile.find(':') + 1));
+    std::error_code f;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", f)) {
+        std::ifstream status(task.path() / "status");
+        std::string zeile;
+        while (std::getline(status, zeile))
+            if (zeile.rfind("voluntary_ctxt_switches:", 0) == 0)
+                summe += std::stol(zeile.substr(zeile.find(':') + 1));
+    }
     return summe;
 }
 
@@ -809,6 +813,8 @@ void BM_Dauerbetrieb(benchmark::State& state)
             return;
         }
         state.SetIterationTime(m.wert("sekunden"));
+        // CPU: the process's own clock (ns, every thread); stat: clock
+        // ticks, sampled, kept for comparison.
         state.counters["CPU %"] = m.wert("cpu_prozent");
         state.counters["stat CPU %"] = m.wert("stat_cpu_prozent");
         state.counters["sleeps/s"] = m.wert("schlaf_pro_s");

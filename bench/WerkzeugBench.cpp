@@ -242,18 +242,28 @@ void BM_Backup(benchmark::State& state)
 
 } // namespace
 
-// What the program costs while it records: /proc/<pid>/stat (utime +
-// stime) and /proc/<pid>/status (voluntary and involuntary context
-// switches, each a wake-up) over a window in the middle of its run.
+// What the program costs while it records, summed over its threads:
+// /proc/<pid>/task/*/schedstat (time on a CPU in ns, exact), /proc/<pid>/stat
+// (utime + stime in clock ticks, sampled: kept beside it for comparison)
+// and each thread's voluntary and involuntary context switches (each a
+// wake-up) from its status, over a window in the middle of the run.
 struct Prozesszahlen {
-    double cpuSekunden = 0;
+    double cpuSekunden = 0;     // schedstat
+    double tickCpuSekunden = 0; // stat
     long freiwillig = 0;
     long unfreiwillig = 0;
 };
 
+long statusFeld(const std::string& text, const std::string& name)
+{
+    const auto pos = text.find("\n" + name + ":");
+    return pos == std::string::npos ? 0 : std::stol(text.substr(pos + name.size() + 2));
+}
+
 bool prozesszahlen(pid_t pid, Prozesszahlen& z)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::ifstream stat(proc / "stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     const auto klammer = text.rfind(')');
     if (klammer == std::string::npos)
@@ -267,16 +277,24 @@ bool prozesszahlen(pid_t pid, Prozesszahlen& z)
         if (i == 15)
             stime = std::stol(feld);
     }
-    z.cpuSekunden = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string zeile;
-    while (std::getline(status, zeile)) {
-        if (zeile.rfind("voluntary_ctxt_switches:", 0) == 0)
-            z.freiwillig = std::stol(zeile.substr(zeile.find(':') + 1));
-        if (zeile.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-            z.unfreiwillig = std::stol(zeile.substr(zeile.find(':') + 1));
+    z.tickCpuSekunden = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code f;
+    long long ns = 0;
+    int threads = 0;
+    for (const auto& task : fs::directory_iterator(proc / "task", f)) {
+        std::ifstream sched(task.path() / "schedstat");
+        long long laufzeit = 0;
+        if (!(sched >> laufzeit))
+            continue; // the thread ended meanwhile
+        ns += laufzeit;
+        std::ifstream status(task.path() / "status");
+        const std::string s((std::istreambuf_iterator<char>(status)), {});
+        z.freiwillig += statusFeld(s, "voluntary_ctxt_switches");
+        z.unfreiwillig += statusFeld(s, "nonvoluntary_ctxt_switches");
+        ++threads;
     }
-    return true;
+    z.cpuSekunden = static_cast<double>(ns) * 1e-9;
+    return !f && threads > 0;
 }
 
 // "trip record" against qxr-sim's continuous records (50 a second), 10 s
@@ -298,7 +316,7 @@ void BM_TripRecord(benchmark::State& state)
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    double cpu = 0, wach = 0, unfreiwillig = 0;
+    double cpu = 0, tickCpu = 0, wach = 0, unfreiwillig = 0;
     for (auto _ : state) {
         pid_t pid = -1;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
@@ -320,11 +338,13 @@ void BM_TripRecord(benchmark::State& state)
         }
         state.SetIterationTime(s);
         cpu += 100 * (b.cpuSekunden - a.cpuSekunden) / s;
+        tickCpu += 100 * (b.tickCpuSekunden - a.tickCpuSekunden) / s;
         wach += static_cast<double>(b.freiwillig - a.freiwillig + b.unfreiwillig - a.unfreiwillig) / s;
         unfreiwillig += static_cast<double>(b.unfreiwillig - a.unfreiwillig) / s;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["CPU %"] = cpu / n;
+    state.counters["tick CPU %"] = tickCpu / n;
     state.counters["wake-ups/s"] = wach / n;
     state.counters["involuntary/s"] = unfreiwillig / n;
     state.SetLabel("50 records/s from qxr-sim, 10 s");

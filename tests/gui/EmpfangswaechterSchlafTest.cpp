@@ -114,4 +114,37 @@ TEST_F(Schlaf, SwitchedOffWhileItSleepsItStaysQuiet)
     EXPECT_FALSE(waechter.aktiv());
 }
 
+// The receive tick rests beside the watch only where the watch sees every
+// byte that waits: a port that takes bytes from its descriptor before they
+// are read (a network port decoding its protocol) keeps its tick.
+TEST(EmpfangswaechterTakt, ReplacesTheTickOnlyWhereItSeesEveryWaitingByte)
+{
+    struct HaeltBytes : PosixSerialPort {
+        bool haeltBytes() const override { return true; }
+    };
+    struct Fall {
+        const char* name;
+        bool haelt;
+        bool abgeschaltet;
+        bool ersetzt;
+    };
+    for (const Fall f : {Fall{"pty", false, false, true}, Fall{"holds bytes", true, false, false},
+                         Fall{"switched off", false, true, false}}) {
+        SCOPED_TRACE(f.name);
+        test::Pty pty;
+        ASSERT_TRUE(pty.ok());
+        PosixSerialPort gewoehnlich;
+        HaeltBytes haelt;
+        PosixSerialPort& port = f.haelt ? haelt : gewoehnlich;
+        ASSERT_TRUE(port.open(pty.slave));
+        QtEmpfangswaechter waechter;
+        EXPECT_FALSE(waechter.ersetztTakt()) << "not armed";
+        waechter.an(port, [] {});
+        ASSERT_TRUE(waechter.aktiv());
+        if (f.abgeschaltet)
+            waechter.aus();
+        EXPECT_EQ(waechter.ersetztTakt(), f.ersetzt);
+    }
+}
+
 } // namespace

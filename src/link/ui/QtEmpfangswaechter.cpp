@@ -60,6 +60,20 @@ void QtEmpfangswaechter::fehlen(int bytes, std::chrono::nanoseconds byteZeit)
     byteZeit_ = byteZeit;
 }
 
+bool QtEmpfangswaechter::ersetztTakt() const
+{
+#ifdef Q_OS_WIN
+    // Whether the arrival event fires again for bytes a pass left behind is
+    // not proven: the receive tick keeps its 10 ms there.
+    return false;
+#else
+    // The descriptor stays readable while bytes wait (level-triggered), the
+    // alarm ends every sleep; bytes a port already took from its descriptor
+    // wake no one, and the tick must keep reading them.
+    return aktiv() && port_ && port_->descriptor() >= 0 && !port_->haeltBytes();
+#endif
+}
+
 void QtEmpfangswaechter::lauf(bool geweckt)
 {
     if (!notifier_ || !melder_)

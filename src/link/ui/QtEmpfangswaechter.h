@@ -22,10 +22,11 @@ namespace qxr {
 // soon as bytes arrive: its descriptor (POSIX) or its arrival event
 // (Windows). On POSIX, once the receive loop knows how many bytes a frame
 // still lacks, the watch sleeps until they can have arrived (a precise
-// alarm, at most the 10 ms of the receive tick) instead of waking for each
-// of them; a frame that made no progress meanwhile is watched byte by byte
-// again. A hung-up descriptor stays readable for ever; the watch then
-// switches itself off, as it does for a port that has gone.
+// alarm, at most 10 ms) instead of waking for each of them; a frame that
+// made no progress meanwhile is watched byte by byte again. There it sees
+// every arrival, and the receive tick rests beside it. A hung-up
+// descriptor stays readable for ever; the watch then switches itself off,
+// as it does for a port that has gone.
 class QtEmpfangswaechter : public QObject, public Empfangswaechter {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     void an(SerialPort& port, std::function<void()> melder) override;
     void aus() override;
     void fehlen(int bytes, std::chrono::nanoseconds byteZeit) override;
+    bool ersetztTakt() const override;
 
     // Armed: watching the port or sleeping until a frame is complete.
     bool aktiv() const { return notifier_ && notifier_->isEnabled(); }
