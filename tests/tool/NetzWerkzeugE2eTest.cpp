@@ -356,8 +356,8 @@ TEST(WerkzeugNetzE2eOeffnen, OhneServerSagtDasWerkzeugWarum)
         std::string port;
         std::string grund;
     } faelle[] = {
-        {"tcp://127.0.0.1:" + frei, "Verbindung abgewiesen"},
-        {"rfc2217://127.0.0.1:" + frei, "Verbindung abgewiesen"},
+        {"tcp://127.0.0.1:" + frei, "Verbindung abgewiesen (127.0.0.1:" + frei + ")"},
+        {"rfc2217://127.0.0.1:" + frei, "Verbindung abgewiesen (127.0.0.1:" + frei + ")"},
         {"rfc2217://kein-rechner.invalid:7000", "Rechner kein-rechner.invalid nicht gefunden"},
     };
     for (const auto& f : faelle) {
