@@ -274,8 +274,18 @@ long NetSocket::empfangen(uint8_t* ziel, size_t n)
         r = ::recv(static_cast<Sock>(s_), ziel, n, 0);
     while (r < 0 && errno == EINTR);
 #endif
-    if (r > 0)
+    if (r > 0) {
+#ifdef TCP_QUICKACK
+        // An answer that reaches the server in two pieces (a USB adapter's
+        // packets) leaves it in two segments; a server that batches small
+        // segments holds the second until the first is acknowledged, so a
+        // delayed acknowledgement here would cost 40 ms per exchange. The
+        // kernel drops the flag again by itself: set it after every read.
+        int an = 1;
+        ::setsockopt(static_cast<Sock>(s_), IPPROTO_TCP, TCP_QUICKACK, &an, sizeof an);
+#endif
         return static_cast<long>(r);
+    }
     if (r == 0) {
         verlust_ = "Gegenstelle hat die Verbindung beendet";
         return -1;
