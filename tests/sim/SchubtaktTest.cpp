@@ -64,7 +64,8 @@ TEST(Schubtakt, BytesLeaveInBurstsNeverEarlyAndLateByLessThanOneBurst)
         }
         for (size_t i = 1; i < weck.size(); ++i)
             EXPECT_GE(weck[i] - weck[i - 1], schub) << schub << " wake " << i;
-        // The answer after a quiet line starts on time.
+        // The first byte ever and the answer after a quiet line leave on time.
+        EXPECT_EQ(aus[0].abgabe, aus[0].ankunft) << schub;
         const size_t stromEnde = 50 * rahmen.size() - 1;
         EXPECT_GT(aus[stromEnde + 1].ankunft - aus[stromEnde].ankunft, schub);
         EXPECT_EQ(aus[stromEnde + 1].abgabe, aus[stromEnde + 1].ankunft) << schub;
