@@ -3,7 +3,7 @@
 // one "qxr-tool backup". Wall time against one drive alone, the tool's CPU
 // time per drive and its peak memory (from wait4). Median of the runs.
 //
-//   bench_netzflotte [DRIVES=32] [RUNS=3] [lokal] [burst=US]
+//   bench_netzflotte [DRIVES=32] [RUNS=3] [lokal] [burst=US] [threads=N]
 //
 // The drives hand their bytes on in bursts of kSchubUs (as a USB serial
 // adapter does); "burst=0" paces byte by byte, which costs 11,520 wake-ups a
@@ -102,12 +102,15 @@ int main(int argc, char** argv)
     // "lokal": the same drives on their pseudo-terminals, for comparison.
     bool lokal = false;
     std::string schub = kSchubUs;
+    int faeden = 1; // ser2net's threads
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "lokal")
             lokal = true;
         else if (a.rfind("burst=", 0) == 0)
             schub = a.substr(6);
+        else if (a.rfind("threads=", 0) == 0)
+            faeden = std::atoi(a.c_str() + 8);
     }
     std::vector<std::unique_ptr<SimProzess>> sims;
     std::vector<std::string> geraete;
@@ -122,7 +125,7 @@ int main(int argc, char** argv)
         }
         geraete.push_back(sims.back()->geraet());
     }
-    Ser2net server(geraete, Ser2net::Art::Rfc2217);
+    Ser2net server(geraete, Ser2net::Art::Rfc2217, faeden);
     if (!server.bereit()) {
         std::fprintf(stderr, "ser2net did not start\n");
         return 1;
