@@ -3,7 +3,11 @@
 // one "qxr-tool backup". Wall time against one drive alone, the tool's CPU
 // time per drive and its peak memory (from wait4). Median of the runs.
 //
-//   bench_netzflotte [DRIVES=32] [RUNS=3] [lokal]
+//   bench_netzflotte [DRIVES=32] [RUNS=3] [lokal] [burst=US] [threads=N]
+//
+// The drives hand their bytes on in bursts of kSchubUs (as a USB serial
+// adapter does); "burst=0" paces byte by byte, which costs 11,520 wake-ups a
+// second per drive that real hardware does not.
 #include "SimProzess.h"
 #include "e2e/Netzdienste.h"
 
@@ -31,12 +35,14 @@ namespace {
 
 // The 7-byte request's own line time, which a pseudo-terminal does not take.
 constexpr const char* kAntwortVerzug = "608";
+constexpr const char* kSchubUs = "4000";
 
 struct Lauf {
     double sekunden = 0;
     double cpu = 0;      // user + system of qxr-tool
     long speicherKb = 0; // its peak resident set
     int ende = -1;
+    int komplett = 0; // drives the table calls OK
 };
 
 Lauf backup(const std::vector<std::string>& ports, const fs::path& ziel)
@@ -70,9 +76,14 @@ Lauf backup(const std::vector<std::string>& ports, const fs::path& ziel)
     posix_spawn_file_actions_destroy(&aktionen);
     // The drives that failed, as the table says.
     std::ifstream ein(tabelle);
-    for (std::string zeile; std::getline(ein, zeile);)
-        if (zeile.find(" OK ") == std::string::npos && zeile.rfind("Port", 0) != 0)
+    for (std::string zeile; std::getline(ein, zeile);) {
+        if (zeile.rfind("Port", 0) == 0)
+            continue;
+        if (zeile.find(" OK ") != std::string::npos)
+            ++l.komplett;
+        else
             std::printf("  %s\n", zeile.c_str());
+    }
     return l;
 }
 
@@ -88,12 +99,25 @@ int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 32;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    // "lokal": the same drives on their pseudo-terminals, for comparison.
+    bool lokal = false;
+    std::string schub = kSchubUs;
+    int faeden = 1; // ser2net's threads
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "lokal")
+            lokal = true;
+        else if (a.rfind("burst=", 0) == 0)
+            schub = a.substr(6);
+        else if (a.rfind("threads=", 0) == 0)
+            faeden = std::atoi(a.c_str() + 8);
+    }
     std::vector<std::unique_ptr<SimProzess>> sims;
     std::vector<std::string> geraete;
     for (int i = 0; i < n; ++i) {
         sims.push_back(std::make_unique<SimProzess>(
-            std::vector<std::string>{"--no-trips", "--response-delay-us", kAntwortVerzug, "--device-number",
-                                     "NETZ-" + std::to_string(i + 1)},
+            std::vector<std::string>{"--no-trips", "--response-delay-us", kAntwortVerzug, "--burst-us", schub,
+                                     "--device-number", "NETZ-" + std::to_string(i + 1)},
             static_cast<unsigned>(9 + i)));
         if (!sims.back()->bereit()) {
             std::fprintf(stderr, "qxr-sim %d did not start\n", i + 1);
@@ -101,13 +125,11 @@ int main(int argc, char** argv)
         }
         geraete.push_back(sims.back()->geraet());
     }
-    Ser2net server(geraete, Ser2net::Art::Rfc2217);
+    Ser2net server(geraete, Ser2net::Art::Rfc2217, faeden);
     if (!server.bereit()) {
         std::fprintf(stderr, "ser2net did not start\n");
         return 1;
     }
-    // "lokal": the same drives on their pseudo-terminals, for comparison.
-    const bool lokal = argc > 3 && std::string(argv[3]) == "lokal";
     std::vector<std::string> alle;
     for (int i = 0; i < n; ++i)
         alle.push_back(lokal ? geraete[static_cast<size_t>(i)] : server.name(static_cast<size_t>(i)));
@@ -117,8 +139,9 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         einer.push_back(backup({alle[0]}, ordner / ("einer" + std::to_string(r))));
         flotte.push_back(backup(alle, ordner / ("flotte" + std::to_string(r))));
-        std::printf("run %d: one drive %.2f s (exit %d), %d drives %.2f s (exit %d)\n", r + 1,
-                    einer.back().sekunden, einer.back().ende, n, flotte.back().sekunden, flotte.back().ende);
+        std::printf("run %d: one drive %.2f s (exit %d), %d drives %.2f s (exit %d, %d complete)\n", r + 1,
+                    einer.back().sekunden, einer.back().ende, n, flotte.back().sekunden, flotte.back().ende,
+                    flotte.back().komplett);
     }
     std::error_code f;
     fs::remove_all(ordner, f);
@@ -130,5 +153,16 @@ int main(int argc, char** argv)
                 median(einer, speicher));
     std::printf("%d drives: %.2f s (%.2f x one drive), CPU %.3f s (%.3f s per drive), peak %.0f kB\n", n, tn,
                 tn / t1, median(flotte, cpu), median(flotte, cpu) / n, median(flotte, speicher));
+    int komplett = 0;
+    for (const Lauf& l : flotte)
+        komplett += l.komplett;
+    double last[3] = {};
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &last[0], &last[1], &last[2]) != 3)
+            last[0] = last[1] = last[2] = -1;
+        std::fclose(f);
+    }
+    std::printf("drives complete: %d of %d (all runs); load average %.2f %.2f %.2f; burst %s us\n", komplett,
+                n * runs, last[0], last[1], last[2], schub.c_str());
     return 0;
 }

@@ -107,6 +107,7 @@ bool werteAus(const std::vector<std::string>& argumente, Programmoptionen& o, st
     };
     const std::map<std::string, Zahlwert, std::less<>> zahlen = {
         {"--com", {&o.com, 1, 255}},
+        {"--burst-us", {&o.schubUs, 0, 16000}},
         {"--faulty-every", {&g.fehlerfahrtAlle, 0, 1000}},
         {"--floors", {&g.stockwerke, 2, 12}},
         {"--floor-height", {&g.stockwerkHoeheMm, 2000, 5000}},
@@ -270,6 +271,8 @@ Anschluss:
   -v, --verbose            Anfragen und Antworten hexadezimal auf stderr
   --no-pacing              Antworten ohne Leitungstakt (sonst 11520 Bytes/s)
   --response-delay-us N    Bearbeitungszeit vor jeder Antwort
+  --burst-us N             Bytes gebuendelt ans Pseudo-Terminal, hoechstens alle N us
+                           (0..16000, wie ein USB-Adapter), Vorgabe 0: Byte fuer Byte
 
 Geraet (Texte duerfen \xHH und \\ enthalten):
   --device-type TEXT       Geraetetyp

@@ -15,6 +15,7 @@ struct Programmoptionen {
     bool ausfuehrlich = false;
     std::string protokollDatei; // the trace of -v goes there instead of stderr
     std::string zustandDatei;   // written at the end: what the device holds
+    int schubUs = 0;            // the line's bytes to the pty in bursts this far apart; 0: byte by byte
     bool hilfe = false;
     Geraeteoptionen geraet;
     Stoerungen stoerungen;

@@ -3,6 +3,7 @@
 #include "Kommandozeile.h"
 #include "Portverzeichnis.h"
 #include "Pty.h"
+#include "Schubtakt.h"
 #include "Umrichter.h"
 
 #include <algorithm>
@@ -46,7 +47,10 @@ void protokolliere(const Umrichter::Protokolleintrag& e)
 
 class Programm {
 public:
-    explicit Programm(const Programmoptionen& o) : o_(o), umrichter_(o.geraet, o.stoerungen) {}
+    explicit Programm(const Programmoptionen& o)
+        : o_(o), umrichter_(o.geraet, o.stoerungen), schub_(o.schubUs)
+    {
+    }
 
     int lauf()
     {
@@ -153,10 +157,15 @@ private:
         while (!beenden) {
             const int64_t jetzt = jetztUs();
             size_t n;
-            while ((n = umrichter_.ausgabe(jetzt, puffer.data(), puffer.size())) > 0)
+            bool neu = false;
+            while ((n = umrichter_.ausgabe(jetzt, puffer.data(), puffer.size())) > 0) {
+                neu = true;
                 if (!getrennt)
                     ausstehend_.insert(ausstehend_.end(), puffer.begin(),
                                        puffer.begin() + static_cast<long>(n));
+            }
+            if (neu)
+                schub_.abgegeben(jetzt);
             schreibe();
 
             // Hang up a moment after the last answer has left, so that the
@@ -170,7 +179,7 @@ private:
             }
 
             int64_t warte = 100'000; // the drive runs on while the line is quiet
-            const int64_t naechste = umrichter_.naechsteAusgabeUs();
+            const int64_t naechste = schub_.weckzeit(umrichter_.naechsteAusgabeUs());
             if (naechste >= 0)
                 warte = std::clamp<int64_t>(naechste - jetzt, 0, warte);
             if (auflegen >= 0)
@@ -215,6 +224,7 @@ private:
 
     Programmoptionen o_;
     Umrichter umrichter_;
+    Schubtakt schub_;
     Pty pty_;
     Portlink link_;
     int weckerLesen_ = -1;

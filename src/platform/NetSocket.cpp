@@ -114,6 +114,13 @@ std::string systemGrund(int e)
     return "Netzwerkfehler " + std::to_string(e);
 }
 
+// How the user wrote the address, so that a message names the one that failed.
+std::string adresse(const std::string& host, uint16_t port)
+{
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 bool nichtBlockierend(std::intptr_t s)
 {
 #ifdef _WIN32
@@ -160,7 +167,8 @@ bool NetSocket::verbinden(const std::string& host, uint16_t port, std::chrono::m
         return false;
     }
     const auto ende = std::chrono::steady_clock::now() + frist;
-    grund = "Verbindung abgewiesen";
+    const std::string wohin = " (" + adresse(host, port) + ")";
+    grund = "Verbindung abgewiesen" + wohin;
     for (addrinfo* a = liste; a != nullptr; a = a->ai_next) {
 #ifdef _WIN32
         const std::intptr_t s =
@@ -171,7 +179,7 @@ bool NetSocket::verbinden(const std::string& host, uint16_t port, std::chrono::m
         if (s == kKein || !nichtBlockierend(s)) {
             if (s != kKein)
                 zu(s);
-            grund = systemGrund(letzterFehler());
+            grund = systemGrund(letzterFehler()) + wohin;
             continue;
         }
         int fehler = 0;
@@ -183,7 +191,7 @@ bool NetSocket::verbinden(const std::string& host, uint16_t port, std::chrono::m
                 const int r = warten(s, true, static_cast<int>(rest.count() > 0 ? rest.count() : 0));
                 if (r == 0) {
                     zu(s);
-                    grund = "keine Antwort von " + host + " innerhalb von " +
+                    grund = "keine Antwort von " + adresse(host, port) + " innerhalb von " +
                             std::to_string(frist.count() / 1000) + " s";
                     ::freeaddrinfo(liste);
                     return false;
@@ -199,7 +207,7 @@ bool NetSocket::verbinden(const std::string& host, uint16_t port, std::chrono::m
         }
         if (fehler != 0) {
             zu(s);
-            grund = systemGrund(fehler);
+            grund = systemGrund(fehler) + wohin;
             continue;
         }
         // Frames are small and each waits for its answer: no batching.
@@ -266,8 +274,18 @@ long NetSocket::empfangen(uint8_t* ziel, size_t n)
         r = ::recv(static_cast<Sock>(s_), ziel, n, 0);
     while (r < 0 && errno == EINTR);
 #endif
-    if (r > 0)
+    if (r > 0) {
+#ifdef TCP_QUICKACK
+        // An answer that reaches the server in two pieces (a USB adapter's
+        // packets) leaves it in two segments; a server that batches small
+        // segments holds the second until the first is acknowledged, so a
+        // delayed acknowledgement here would cost 40 ms per exchange. The
+        // kernel drops the flag again by itself: set it after every read.
+        int an = 1;
+        ::setsockopt(static_cast<Sock>(s_), IPPROTO_TCP, TCP_QUICKACK, &an, sizeof an);
+#endif
         return static_cast<long>(r);
+    }
     if (r == 0) {
         verlust_ = "Gegenstelle hat die Verbindung beendet";
         return -1;

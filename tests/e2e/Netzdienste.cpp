@@ -53,7 +53,7 @@ bool lauscht(uint16_t port)
 
 Ser2net::Ser2net(const std::string& geraet, Art art) : Ser2net(std::vector<std::string>{geraet}, art) {}
 
-Ser2net::Ser2net(const std::vector<std::string>& geraete, Art art) : art_(art)
+Ser2net::Ser2net(const std::vector<std::string>& geraete, Art art, int faeden) : art_(art), faeden_(faeden)
 {
     char muster[] = "/tmp/qxr-ser2net-XXXXXX";
     if (::mkdtemp(muster) == nullptr)
@@ -87,8 +87,13 @@ void Ser2net::starten(const std::vector<std::string>& geraete)
             ::dup2(fd, 1);
             ::dup2(fd, 2);
         }
-        ::execlp("ser2net", "ser2net", "-n", "-u", "-c", konfig.c_str(), "-P", pidDatei.c_str(),
-                 static_cast<char*>(nullptr));
+        const std::string t = std::to_string(faeden_);
+        if (faeden_ > 1)
+            ::execlp("ser2net", "ser2net", "-n", "-u", "-t", t.c_str(), "-c", konfig.c_str(), "-P",
+                     pidDatei.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execlp("ser2net", "ser2net", "-n", "-u", "-c", konfig.c_str(), "-P", pidDatei.c_str(),
+                     static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (pid_ < 0)

@@ -25,8 +25,9 @@ class Ser2net {
 public:
     enum class Art { Rfc2217, Tcp };
     Ser2net(const std::string& geraet, Art art);
-    // Several devices, one connection each, all of one kind.
-    Ser2net(const std::vector<std::string>& geraete, Art art);
+    // Several devices, one connection each, all of one kind; faeden > 1
+    // runs the server with that many threads (-t).
+    Ser2net(const std::vector<std::string>& geraete, Art art, int faeden = 1);
     ~Ser2net();
     Ser2net(const Ser2net&) = delete;
     Ser2net& operator=(const Ser2net&) = delete;
@@ -42,6 +43,7 @@ public:
 private:
     void starten(const std::vector<std::string>& geraete);
     Art art_;
+    int faeden_ = 1;
     std::string verzeichnis_;
     std::vector<uint16_t> ports_;
     pid_t pid_ = -1;

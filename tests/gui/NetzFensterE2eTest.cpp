@@ -123,7 +123,8 @@ TEST_F(NetzFensterE2e, NothingListeningIsToldWithTheReasonAndNothingOpens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !meldung().isEmpty(); }, 10000));
     EXPECT_EQ(an->form2().windowTitle(), QStringLiteral("Fehler"));
     EXPECT_TRUE(meldung().startsWith(com + QStringLiteral(" konnte nicht ge"))) << meldung().toStdString();
-    EXPECT_TRUE(meldung().contains(QStringLiteral("Verbindung abgewiesen"))) << meldung().toStdString();
+    EXPECT_TRUE(meldung().contains(QStringLiteral("Verbindung abgewiesen (127.0.0.1:%1)").arg(frei)))
+        << meldung().toStdString();
     Terminal& t = an->kern();
     EXPECT_FALSE(t.Port.PortOffen);
     EXPECT_EQ(t.Port.PortNummer, 0);

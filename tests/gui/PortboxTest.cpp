@@ -86,8 +86,10 @@ TEST_F(Portbox, EveryReasonFitsTheMessageWindow)
           OpenFailure{R::Unknown, "Der Name bezeichnet keine gew\xF6hnliche Datei"},
           // a port on a device server
           OpenFailure{R::Unknown, "Rechner geraeteserver-maschinenraum-nord.example.net nicht gefunden"},
-          OpenFailure{R::Unknown, "Verbindung abgewiesen"},
-          OpenFailure{R::Unknown, "keine Antwort von 192.168.100.200 innerhalb von 3 s"}}) {
+          OpenFailure{R::Unknown,
+                      "Verbindung abgewiesen (geraeteserver-maschinenraum-nord.example.net:65535)"},
+          OpenFailure{R::Unknown, "Verbindung abgewiesen ([fd12:3456:789a:1:0:0:0:200]:65535)"},
+          OpenFailure{R::Unknown, "keine Antwort von 192.168.100.200:65535 innerhalb von 3 s"}}) {
         app->form2().Meldung("Fehler", qxr::OeffnungsfehlerMeldung(lang, f));
         QLabel* text = meldungstext();
         EXPECT_LE(text->heightForWidth(text->width()), text->height()) << text->text().toStdString();

@@ -218,8 +218,10 @@ TEST(NetworkPort, OpeningFailsWithAGermanReason)
         std::string name;
         std::string grund;
     } faelle[] = {
-        {"tcp://127.0.0.1:" + std::to_string(frei), "Verbindung abgewiesen"},
-        {"rfc2217://127.0.0.1:" + std::to_string(frei), "Verbindung abgewiesen"},
+        {"tcp://127.0.0.1:" + std::to_string(frei),
+         "Verbindung abgewiesen (127.0.0.1:" + std::to_string(frei) + ")"},
+        {"rfc2217://127.0.0.1:" + std::to_string(frei),
+         "Verbindung abgewiesen (127.0.0.1:" + std::to_string(frei) + ")"},
         {"tcp://kein-rechner.invalid:7000", "Rechner kein-rechner.invalid nicht gefunden"},
         {"tcp://127.0.0.1", "Adresse ungueltig (rfc2217://RECHNER:PORT oder tcp://RECHNER:PORT)"},
     };
@@ -230,6 +232,15 @@ TEST(NetworkPort, OpeningFailsWithAGermanReason)
         EXPECT_EQ(port.lastOpenFailure().reason, OpenFailure::Reason::Unknown) << f.name;
         EXPECT_EQ(port.lastOpenFailure().detail, f.grund) << f.name;
     }
+    // An IPv6 address keeps its brackets in the reason, whatever the reason
+    // is on a machine without IPv6.
+    NetworkPort v6;
+    EXPECT_FALSE(v6.open("tcp://[::1]:" + std::to_string(frei)));
+    const std::string grund = v6.lastOpenFailure().detail;
+    const std::string ende = " ([::1]:" + std::to_string(frei) + ")";
+    EXPECT_TRUE(grund.size() > ende.size() &&
+                grund.compare(grund.size() - ende.size(), ende.size(), ende) == 0)
+        << grund;
 }
 
 TEST(NetworkPort, TheSystemsPortOpensNetworkNamesOverTheNetworkAndTheRestLocally)

@@ -22,11 +22,14 @@ TEST(Kommandozeile, OptionsMapOntoTheDeviceAndItsFaults)
 {
     const Fall faelle[] = {
         {{},
-         [](const auto& o) { return o.com == 9 && o.geraet.takt && !o.ausfuehrlich && o.portsDir.empty(); }},
+         [](const auto& o) {
+             return o.com == 9 && o.geraet.takt && !o.ausfuehrlich && o.portsDir.empty() && o.schubUs == 0;
+         }},
         {{"--com", "12"}, [](const auto& o) { return o.com == 12; }},
         {{"--com=3", "-v"}, [](const auto& o) { return o.com == 3 && o.ausfuehrlich; }},
         {{"--ports-dir", "/tmp/p"}, [](const auto& o) { return o.portsDir == "/tmp/p"; }},
         {{"--no-pacing"}, [](const auto& o) { return !o.geraet.takt; }},
+        {{"--burst-us", "4000"}, [](const auto& o) { return o.schubUs == 4000 && o.geraet.takt; }},
         {{"--program-version", "01.60", "--program-version-bytes"},
          [](const auto& o) { return o.geraet.prgVersion == "01.60" && !o.geraet.prgVersionAlsText; }},
         {{"--dsp-version=03.01", "--dsp-text", "--dsp-id", "AB"},
@@ -97,6 +100,7 @@ TEST(Kommandozeile, BadArgumentsAreNamed)
         {{"--com", "256"}, "Option --com erwartet eine Zahl von 1 bis 255"},
         {{"--com", "9x"}, "Option --com erwartet eine Zahl von 1 bis 255"},
         {{"--no-pacing=1"}, "Option --no-pacing erwartet keinen Wert"},
+        {{"--burst-us", "16001"}, "Option --burst-us erwartet eine Zahl von 0 bis 16000"},
         {{"--program-version", "1.72"}, "Option --program-version erwartet die Form 01.72"},
         {{"--date", "2030-01-01 00:00"}, "Option --date erwartet JJJJ-MM-TT hh:mm zwischen 2008 und 2023"},
         {{"--operator", "a\\q"}, "Option --operator: ungueltige Zeichenfolge (\\xHH oder \\\\ erwartet)"},

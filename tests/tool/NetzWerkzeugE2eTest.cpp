@@ -215,11 +215,15 @@ std::vector<std::string> zeilen(const std::string& text)
 // Eight drives from one list file, behind two device servers (Telnet and
 // raw) and on local pseudo-terminals: two are silent, one hangs up in the
 // middle of its parameter read. The other five are backed up whole.
-// Disabled: behind ser2net the stored recordings of several drives at once
-// stop for longer than the 333 ms that end a recording, on this 2-core
-// machine under load, and come back cut (reported as cut, exit 1, but the
-// good drives do not complete). An open fault of the fleet behind one
-// device server (docs/performance.md, "A fleet behind one device server").
+// Disabled: on this 2-core machine under load (other builds, load average
+// 13) the stored recording of a drive behind ser2net still stops now and
+// then for longer than the 333 ms that end a recording, even with the
+// drives' bytes in bursts: 1 or 2 of the 3 good network drives came back
+// cut in 3 of 4 runs (each reported as cut, exit 1), while the drives on
+// pseudo-terminals completed. The simulator, ser2net and the tool each
+// waited up to 100-370 ms for a processor in those runs; the network path
+// has one more process to wait for (docs/performance.md, "A fleet behind
+// one device server").
 TEST(WerkzeugNetzE2eFlotte, DISABLED_AchtUmrichterZweiStummEinerGehtMittendrin)
 {
     struct Fahrzeug {
@@ -241,7 +245,9 @@ TEST(WerkzeugNetzE2eFlotte, DISABLED_AchtUmrichterZweiStummEinerGehtMittendrin)
     std::vector<std::string> telnet, roh;
     for (size_t i = 0; i < std::size(flotte); ++i) {
         std::vector<std::string> o = flotte[i].optionen;
-        o.push_back("--no-trips");
+        // Bytes in packets, as from a USB adapter: a program per drive waking
+        // for every byte is a load real drives do not put on this computer.
+        o.insert(o.end(), {"--no-trips", "--burst-us", "4000"});
         sims.push_back(std::make_unique<SimProzess>(o, static_cast<unsigned>(20 + i)));
         ASSERT_TRUE(sims.back()->bereit()) << i;
         if (flotte[i].weg == Fahrzeug::Telnet)
@@ -356,8 +362,8 @@ TEST(WerkzeugNetzE2eOeffnen, OhneServerSagtDasWerkzeugWarum)
         std::string port;
         std::string grund;
     } faelle[] = {
-        {"tcp://127.0.0.1:" + frei, "Verbindung abgewiesen"},
-        {"rfc2217://127.0.0.1:" + frei, "Verbindung abgewiesen"},
+        {"tcp://127.0.0.1:" + frei, "Verbindung abgewiesen (127.0.0.1:" + frei + ")"},
+        {"rfc2217://127.0.0.1:" + frei, "Verbindung abgewiesen (127.0.0.1:" + frei + ")"},
         {"rfc2217://kein-rechner.invalid:7000", "Rechner kein-rechner.invalid nicht gefunden"},
     };
     for (const auto& f : faelle) {
@@ -371,9 +377,10 @@ TEST(WerkzeugNetzE2eOeffnen, OhneServerSagtDasWerkzeugWarum)
 } // namespace
 
 // The stored recording over the network, compared with the pty's. Disabled
-// for the same open fault: under load its stream stops for more than
-// 333 ms behind ser2net now and then (once after 112 of 1131 records) and
-// the fetch ends as cut.
+// for the same open fault: beside a busy loop on each core and other
+// builds (load average 8 to 13) 6 of 20 runs failed: 4 network fetches cut
+// after 83 to 694 records, one with no record at all, and once the pty's
+// own fetch ("Keine Antwort vom Umrichter").
 TEST_P(NetzGeraet, DISABLED_TripFetchGibtDieselbeDateiWieUeberDiePty)
 {
     const std::string netz = server->name();
