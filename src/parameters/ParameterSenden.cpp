@@ -141,9 +141,9 @@ std::string ParameterSenden::nichtBestaetigt()
     }
     // The inverter answered, with another value: it did not take this one.
     const uint8_t* s = t_.Verkehr.SendeDatensatz.data();
-    const std::string text = "Parameter " + std::to_string(wortAn(s, parSchreiben::PosNummer)) +
-                             " nicht uebernommen: Umrichter meldet Val: " + std::to_string(*abweichend_) +
-                             " statt " + std::to_string(wortAn(s, parSchreiben::PosWert));
+    std::string text = "Parameter " + std::to_string(wortAn(s, parSchreiben::PosNummer)) +
+                       " nicht uebernommen: Umrichter meldet Val: " + std::to_string(*abweichend_) +
+                       " statt " + std::to_string(wortAn(s, parSchreiben::PosWert));
     t_.Protokoll.Add(text);
     t_.Meldung("Fehler", text);
     return text;

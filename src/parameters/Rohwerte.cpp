@@ -41,7 +41,7 @@ std::vector<std::string_view> zeilen(std::string_view text)
         const size_t ende = text.find(kZeilenende);
         if (ende == std::string_view::npos) {
             z.push_back(text); // a last line without its line end: cut short
-            z.push_back({});
+            z.emplace_back();
             break;
         }
         z.push_back(text.substr(0, ende));

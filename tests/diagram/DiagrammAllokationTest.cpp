@@ -1,34 +1,10 @@
 // Building the diagram from a full trip buffer must not allocate per
 // record. This binary counts every allocation meanwhile.
 #include "diagram/ModellPlot.h"
+#include "support/Allokationszaehler.h"
 #include "support/Fakes.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<bool> zaehlen{false};
-std::atomic<long> allokationen{0};
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    if (zaehlen)
-        ++allokationen;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -49,12 +25,12 @@ TEST(Diagrammansicht, BuildingFromAFullBufferAllocatesNothing)
     for (int r = 1; r <= Fahrtaufzeichnung::kMesswertMax; ++r)
         t.Aufzeichnung.ZeileAnfuegen().fill(static_cast<uint16_t>(r * 7));
 
-    zaehlen = true;
+    test::allokationenZaehlen = true;
     t.Diagramm.Button_DiaErstelle();
-    zaehlen = false;
+    test::allokationenZaehlen = false;
 
     EXPECT_EQ(plot.modell.Count(7), Fahrtaufzeichnung::kMesswertMax);
-    EXPECT_EQ(allokationen.load(), 0);
+    EXPECT_EQ(test::allokationen.load(), 0);
     t.Diagramm.PlotAnbinden(nullptr);
 }
 

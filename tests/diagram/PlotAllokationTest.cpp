@@ -1,33 +1,9 @@
 // Adding and drawing a sample must not allocate: a trip brings up to
 // 18 x 31999 of them. This binary counts every allocation meanwhile.
 #include "diagram/PlotModel.h"
+#include "support/Allokationszaehler.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<bool> zaehlen{false};
-std::atomic<long> allokationen{0};
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    if (zaehlen)
-        ++allokationen;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -45,7 +21,7 @@ TEST(PlotModel, AddingAndDrawingSamplesAllocatesNothing)
     m.SetLayerName(0, "Schuetz-Cntrl");
     long gezeichnet = 0;
 
-    zaehlen = true;
+    test::allokationenZaehlen = true;
     for (int i = 1; i <= kPlotMaxSamples; ++i)
         for (int layer = 0; layer < kPlotLayers; ++layer) {
             const auto v = static_cast<std::int16_t>((i * 37 + layer * 1000) % 65536 - 32768);
@@ -53,10 +29,10 @@ TEST(PlotModel, AddingAndDrawingSamplesAllocatesNothing)
                 gezeichnet += m.DrawPoint(v, layer, m.Count(layer)).SegmentCount;
         }
     m.ClearData();
-    zaehlen = false;
+    test::allokationenZaehlen = false;
 
     EXPECT_GT(gezeichnet, 0);
-    EXPECT_EQ(allokationen.load(), 0);
+    EXPECT_EQ(test::allokationen.load(), 0);
 }
 
 } // namespace

@@ -1,34 +1,10 @@
 // Cutting frames must not allocate: the receive loop runs on every byte the
 // line brings. This binary counts every allocation while frames are cut.
 #include "link/Rahmen.h"
+#include "support/Allokationszaehler.h"
 #include "support/FakeLeitung.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<bool> zaehlen{false};
-std::atomic<long> allokationen{0};
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    if (zaehlen)
-        ++allokationen;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -55,14 +31,14 @@ TEST(Empfangsschleife, CutsFramesWithoutAllocating)
     }
     u.port.empfangen(strom);
 
-    zaehlen = true;
+    test::allokationenZaehlen = true;
     for (int i = 0; i < 200 && !u.port.eingang.empty(); ++i)
         u.uhr.advance(10);
-    zaehlen = false;
+    test::allokationenZaehlen = false;
 
     EXPECT_TRUE(u.port.eingang.empty());
     EXPECT_EQ(antworten, 100);
-    EXPECT_EQ(allokationen.load(), 0);
+    EXPECT_EQ(test::allokationen.load(), 0);
 }
 
 } // namespace

@@ -2,33 +2,9 @@
 // trips and counting down must not allocate. This binary counts every
 // allocation while a stream is taken in.
 #include "measurement/MessHilfen.h"
+#include "support/Allokationszaehler.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<bool> zaehlen{false};
-std::atomic<long> allokationen{0};
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    if (zaehlen)
-        ++allokationen;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -62,16 +38,16 @@ TEST(MesswertAufnahme, TakesRecordsAndTripsWithoutAllocating)
         satz(0x0040); // a trip without a fault: no file
     u.port.empfangen(strom);
 
-    zaehlen = true;
+    test::allokationenZaehlen = true;
     for (int i = 0; i < 500 && !u.port.eingang.empty(); ++i)
         u.uhr.advance(10);
-    zaehlen = false;
+    test::allokationenZaehlen = false;
 
     EXPECT_TRUE(u.port.eingang.empty());
     EXPECT_EQ(a.MesswertAnzahl, 151); // from the trip start on
     EXPECT_FALSE(a.FahrtAktiv);
     EXPECT_EQ(a.FahrtZeitstempel, "2013.05.17--08:15:42");
-    EXPECT_EQ(allokationen.load(), 0);
+    EXPECT_EQ(test::allokationen.load(), 0);
 }
 
 } // namespace

@@ -102,6 +102,7 @@ public:
         const QFont kopf = schrift(8, true);
         const QFont zelle = schrift(8, false, fest);
         std::vector<int> breiten;
+        breiten.reserve(spalten.size());
         for (const Spalte& s : spalten)
             breiten.push_back(breite_ * s.anteil / 100);
         // A word wider than its cell (a file name) is broken inside rather
@@ -141,6 +142,7 @@ public:
             y_ += h;
         };
         std::vector<QString> titel;
+        titel.reserve(spalten.size());
         for (const Spalte& s : spalten)
             titel.push_back(s.titel);
         platz(hoehe(titel, kopf) + 40);

@@ -84,7 +84,7 @@ DateiGeschrieben QtBesuchsablage::BerichtSchreiben(const std::filesystem::path& 
 {
 #ifdef QXR_MIT_BERICHT
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const DateiGeschrieben d = bericht::ServiceberichtSchreiben(ordner, pdf);
+    DateiGeschrieben d = bericht::ServiceberichtSchreiben(ordner, pdf);
     QApplication::restoreOverrideCursor();
     return d;
 #else
