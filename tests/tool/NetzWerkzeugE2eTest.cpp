@@ -215,16 +215,13 @@ std::vector<std::string> zeilen(const std::string& text)
 // Eight drives from one list file, behind two device servers (Telnet and
 // raw) and on local pseudo-terminals: two are silent, one hangs up in the
 // middle of its parameter read. The other five are backed up whole.
-// Disabled: on this 2-core machine under load (other builds, load average
-// 13) the stored recording of a drive behind ser2net still stops now and
-// then for longer than the 333 ms that end a recording, even with the
-// drives' bytes in bursts: 1 or 2 of the 3 good network drives came back
-// cut in 3 of 4 runs (each reported as cut, exit 1), while the drives on
-// pseudo-terminals completed. The simulator, ser2net and the tool each
-// waited up to 100-370 ms for a processor in those runs; the network path
-// has one more process to wait for (docs/performance.md, "A fleet behind
-// one device server").
-TEST(WerkzeugNetzE2eFlotte, DISABLED_AchtUmrichterZweiStummEinerGehtMittendrin)
+// Like every test here it runs alone: on a 2-core machine with builds
+// beside it (load average 13) a drive's stored recording behind ser2net
+// can stop for longer than the 333 ms that end a recording (the
+// simulator, ser2net and the tool each waited up to 370 ms for a
+// processor) and comes back cut, truthfully reported but not what this
+// test is about. Alone, and beside a busy loop on each core, it passes.
+TEST(WerkzeugNetzE2eFlotte, AchtUmrichterZweiStummEinerGehtMittendrin)
 {
     struct Fahrzeug {
         std::vector<std::string> optionen;
@@ -376,12 +373,10 @@ TEST(WerkzeugNetzE2eOeffnen, OhneServerSagtDasWerkzeugWarum)
 
 } // namespace
 
-// The stored recording over the network, compared with the pty's. Disabled
-// for the same open fault: beside a busy loop on each core and other
-// builds (load average 8 to 13) 6 of 20 runs failed: 4 network fetches cut
-// after 83 to 694 records, one with no record at all, and once the pty's
-// own fetch ("Keine Antwort vom Umrichter").
-TEST_P(NetzGeraet, DISABLED_TripFetchGibtDieselbeDateiWieUeberDiePty)
+// The stored recording over the network, compared with the pty's. Under
+// builds beside it (load average 8 to 13) 6 of 20 runs came back cut,
+// once the pty's own fetch too: the machine, not the path; it runs alone.
+TEST_P(NetzGeraet, TripFetchGibtDieselbeDateiWieUeberDiePty)
 {
     const std::string netz = server->name();
     const std::string pty = sim->geraet();
