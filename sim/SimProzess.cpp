@@ -24,6 +24,7 @@ SimProzess::SimProzess(std::vector<std::string> optionen, unsigned com)
     std::vector<std::string> args = {QXR_SIM_PFAD, "--com", std::to_string(com), "--ports-dir", portsDir_};
     args.insert(args.end(), optionen.begin(), optionen.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -23,7 +23,7 @@ std::string feld16(std::string_view t)
 uint8_t bcd(std::string_view zwei)
 {
     auto ziffer = [](char c) { return static_cast<uint8_t>(c >= '0' && c <= '9' ? c - '0' : 0); };
-    return static_cast<uint8_t>(ziffer(zwei.size() > 0 ? zwei[0] : '0') << 4 |
+    return static_cast<uint8_t>(ziffer(!zwei.empty() ? zwei[0] : '0') << 4 |
                                 ziffer(zwei.size() > 1 ? zwei[1] : '0'));
 }
 
@@ -432,13 +432,13 @@ void Umrichter::initAnfrage(uint8_t typ, uint8_t unterkode, const uint8_t* r, in
         ergebnis = unterkode;
         break;
     }
-    case Satztyp::Abgleich:
-        if (unterkode == Subcode::Nullabgleich || unterkode == Subcode::AbgleichSpeichern) {
+    case Satztyp::Abgleich: {
+        // The range calibration needs its range (1..4) in the frame.
+        const bool bereich = unterkode == Subcode::Bereichsabgleich && L >= 5 && r[5] >= 1 && r[5] <= 4;
+        if (unterkode == Subcode::Nullabgleich || unterkode == Subcode::AbgleichSpeichern || bereich)
             ergebnis = unterkode;
-        } else if (unterkode == Subcode::Bereichsabgleich && L >= 5 && r[5] >= 1 && r[5] <= 4) {
-            ergebnis = unterkode;
-        }
         break;
+    }
     default:
         break;
     }

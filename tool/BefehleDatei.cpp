@@ -222,9 +222,10 @@ int BefehlEventsShow(Aufruf& a)
     std::vector<std::string> schluessel;
     for (int c = 1; c < Ereignisanzeige::kSpalten; ++c) {
         std::string titel = aufKonsole(g.Cells(c, 0));
-        if (std::find(schluessel.begin(), schluessel.end(), titel) != schluessel.end())
-            titel = ohneBlanks(MesswertName[static_cast<std::size_t>(c - Ereignisanzeige::kErsteWortSpalte +
-                                                                     eintragwort::Kommando)]);
+        if (std::find(schluessel.begin(), schluessel.end(), titel) != schluessel.end()) {
+            const int kanal = c - Ereignisanzeige::kErsteWortSpalte + eintragwort::Kommando;
+            titel = ohneBlanks(MesswertName[static_cast<std::size_t>(kanal)]);
+        }
         schluessel.push_back(titel);
     }
 

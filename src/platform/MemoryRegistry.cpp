@@ -93,6 +93,7 @@ void MemoryRegistry::setBinary(std::string_view key, std::string_view name, std:
 void MemoryRegistry::setNumber(std::string_view key, std::string_view name, uint32_t data)
 {
     std::vector<uint8_t> bytes;
+    bytes.reserve(4);
     for (int i = 0; i < 4; ++i)
         bytes.push_back(static_cast<uint8_t>(data >> (8 * i)));
     set(key, {std::string(name), ValueType::Number, {}, std::move(bytes)});

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -182,6 +183,52 @@ TEST_F(DiagrammSeite, ADoubleClickOnThePlotOpensTheRecordUnderTheMouse)
     ASSERT_TRUE(f3->isVisible());
     EXPECT_EQ(f3->windowTitle(), QStringLiteral("Messdatensatz: 10"));
     EXPECT_EQ(kern.Messwerte.Row, 10);
+}
+
+// The cursor goes only when the plot has neither the mouse nor the focus.
+struct CursorFall {
+    const char* name;
+    QEvent::Type ereignis;
+    bool fokus;
+    bool maus;
+    bool bleibt;
+};
+
+TEST_F(DiagrammSeite, TheCursorGoesWhenThePlotLosesBothMouseAndFocus)
+{
+    const CursorFall faelle[] = {
+        {"Leave ohne Fokus", QEvent::Leave, false, false, false},
+        {"Leave mit Fokus", QEvent::Leave, true, false, true},
+        {"FocusOut ohne Maus", QEvent::FocusOut, false, false, false},
+        {"FocusOut mit Maus", QEvent::FocusOut, false, true, true},
+    };
+    auto* ablesung = plot->findChild<QLabel*>("Label_DiaCursor");
+    ASSERT_NE(ablesung, nullptr);
+    f1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f1));
+    fahrt(1000);
+    scroll->setValue(0);
+    int x = plot->Model().LeftMargin() + 10;
+    for (const CursorFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        x += 5; // a move to where the mouse already is would not be reported
+        QTest::mouseMove(plot, QPoint(x, 100));
+        ASSERT_TRUE(ablesung->isVisible());
+        if (f.fokus)
+            plot->setFocus();
+        else
+            plot->clearFocus();
+        ASSERT_EQ(plot->hasFocus(), f.fokus);
+        plot->setAttribute(Qt::WA_UnderMouse, f.maus);
+        if (f.ereignis == QEvent::Leave) {
+            QEvent e(QEvent::Leave);
+            QCoreApplication::sendEvent(plot, &e);
+        } else {
+            QFocusEvent e(QEvent::FocusOut);
+            QCoreApplication::sendEvent(plot, &e);
+        }
+        EXPECT_EQ(ablesung->isVisible(), f.bleibt);
+    }
 }
 
 struct TForm6Test : DiagrammSeite {

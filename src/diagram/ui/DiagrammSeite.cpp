@@ -97,10 +97,9 @@ protected:
     {
         if (objekt != &plot_)
             return false;
-        if (e->type() == QEvent::Leave && !plot_.hasFocus()) {
-            satz_ = 0;
-            cursorZeigen();
-        } else if (e->type() == QEvent::FocusOut && !plot_.underMouse()) {
+        // The cursor goes when the plot has neither the mouse nor the focus.
+        if ((e->type() == QEvent::Leave && !plot_.hasFocus()) ||
+            (e->type() == QEvent::FocusOut && !plot_.underMouse())) {
             satz_ = 0;
             cursorZeigen();
         } else if (e->type() == QEvent::KeyPress) {
